@@ -1,0 +1,106 @@
+// tillmark: the game. With --script it runs a scenario through the automation
+// console; without one it plays the demo scenario of a level.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "core/shared_services.hpp"
+#include "platform/engine/log.hpp"
+#include "platform/host/console.hpp"
+#include "platform/host/game_host.hpp"
+
+using namespace tillmark;
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;
+    double dt = 1.0 / 60.0;
+    unsigned seed = 0;
+    std::string script;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--script FILE|-]\n");
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir" && next(v)) {
+            o.dataDir = v;
+        } else if (a == "--dt" && next(v)) {
+            char* end = nullptr;
+            o.dt = std::strtod(v.c_str(), &end);
+            if (*end || !(o.dt > 0 && o.dt <= 1)) {
+                std::fprintf(stderr, "--dt takes seconds per frame, above 0 and at most 1\n");
+                return false;
+            }
+        } else if (a == "--seed" && next(v)) {
+            char* end = nullptr;
+            o.seed = static_cast<unsigned>(std::strtoul(v.c_str(), &end, 10));
+            if (*end) return false;
+        } else if (a == "--script" && next(v)) {
+            o.script = v;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "unknown or incomplete option %s\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tillmark";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tillmark";
+    return ".tillmark";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        usage();
+        return 2;
+    }
+    if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    bool demo = o.script.empty();
+    if (demo) o.script = GameHost::defaultAssetsDir() + "/demo/level_demo.txt";
+    if (!o.headless && demo)
+        std::fprintf(stderr, "tillmark: playing the headless demo of a level\n");
+
+    Log::setEcho(std::getenv("TILLMARK_LOG") != nullptr);
+    GameHost host({o.dataDir, {}, o.seed});
+    Console console(host, o.dt, std::cout);
+    console.setLevelNumber(&GuiManagers::lvlNumber);
+
+    int code;
+    if (o.script == "-") {
+        code = console.run(std::cin, "<stdin>");
+    } else {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "cannot read script %s\n", o.script.c_str());
+            return 2;
+        }
+        code = console.run(in, o.script);
+    }
+    host.quit();
+    return code;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Sound output. Headless runs keep the null backend: every call is accepted and
+// nothing is heard. The windowed game installs the mixer backend at start-up.
+#include <string_view>
+
+namespace tillmark {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Plays a named clip once, on top of whatever is playing.
+    virtual void playOneShot(std::string_view clip, float volume) = 0;
+    virtual void setListenerVolume(float volume) = 0;
+};
+
+namespace Audio {
+AudioBackend& backend();
+void setBackend(AudioBackend* backend);  // nullptr restores the null backend
+inline void playOneShot(std::string_view clip, float volume = 1.0f) { backend().playOneShot(clip, volume); }
+}  // namespace Audio
+
+}  // namespace tillmark

@@ -1,0 +1,441 @@
+#include "platform/engine/engine.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/log.hpp"
+
+namespace tillmark {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr int kBackgroundLoadFrames = 3;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+// --- sequences
+
+bool Sequence::ready(std::uint64_t frame, double time) const {
+    if (done()) return false;
+    const promise_type& p = h_.promise();
+    switch (p.wait) {
+        case promise_type::Wait::Frame: return frame >= p.resumeFrame;
+        case promise_type::Wait::Seconds: return time + kTimeEpsilon >= p.resumeTime;
+        case promise_type::Wait::None: return true;
+    }
+    return true;
+}
+
+void NextFrameWait::await_suspend(Sequence::Handle h) const noexcept {
+    h.promise().wait = Sequence::promise_type::Wait::Frame;
+    h.promise().resumeFrame = Engine::current().frameCount() + 1;
+}
+
+void SecondsWait::await_suspend(Sequence::Handle h) const noexcept {
+    h.promise().wait = Sequence::promise_type::Wait::Seconds;
+    h.promise().resumeTime = Engine::current().time() + seconds;
+}
+
+// --- engine
+
+Engine::Engine() {
+    assert(!g_current && "one engine at a time");
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Scripts' destructors may still read the engine; tear down while current.
+    objects_.clear();
+    scripts_.clear();
+    calls_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    assert(g_current && "no engine");
+    return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+std::string Engine::nameForIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(buildList_.size())) return {};
+    return buildList_[static_cast<std::size_t>(index)];
+}
+
+void Engine::loadScene(std::string_view name) { pendingScene_ = {std::string(name), 0, nullptr}; }
+
+void Engine::loadScene(int buildIndex) {
+    std::string name = nameForIndex(buildIndex);
+    if (name.empty()) {
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return;
+    }
+    loadScene(name);
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
+    auto progress = std::make_shared<AsyncLoad>();
+    pendingScene_ = {std::string(name), kBackgroundLoadFrames, progress};
+    return progress;
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
+    std::string name = nameForIndex(buildIndex);
+    if (name.empty()) {
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return std::make_shared<AsyncLoad>();
+    }
+    return loadSceneAsync(name);
+}
+
+void Engine::applyPendingLoad() {
+    if (pendingScene_.empty()) return;
+    if (pendingScene_.framesLeft > 0) {
+        --pendingScene_.framesLeft;
+        if (pendingScene_.progress)
+            pendingScene_.progress->progress =
+                0.9f * (1.0f - static_cast<float>(pendingScene_.framesLeft) / kBackgroundLoadFrames);
+        return;
+    }
+    PendingScene p = std::move(pendingScene_);
+    pendingScene_ = {};
+    std::string error;
+    if (!switchScene(p.name, error)) Log::error(error);
+    if (p.progress) {
+        p.progress->progress = 1.0f;
+        p.progress->isDone = true;
+    }
+}
+
+void Engine::unloadScene() {
+    for (EngineModule* m : modules_) m->sceneUnloading();
+    std::vector<GameObject*> doomed;
+    for (auto& o : objects_)
+        if (o->scene_ == &scene_ && !o->parent_) doomed.push_back(o.get());
+    for (GameObject* o : doomed) destroyNow(*o);
+    destroyQueue_.clear();
+}
+
+bool Engine::switchScene(const std::string& name, std::string& error) {
+    if (!source_) {
+        error = "No scene source to load \"" + name + "\" from";
+        return false;
+    }
+    unloadScene();
+    scene_.name = name;
+    auto it = std::find(buildList_.begin(), buildList_.end(), name);
+    scene_.buildIndex = it == buildList_.end() ? -1 : static_cast<int>(it - buildList_.begin());
+    beginBatch();
+    bool ok = source_->build(*this, name, error);
+    if (!ok) {
+        // A refused scene leaves nothing half-built behind.
+        batchObjects_.clear();
+        --batch_;
+        unloadScene();
+        return false;
+    }
+    endBatch();
+    return true;
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    auto o = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *o;
+    objects_.push_back(std::move(o));
+    if (parent) {
+        ref.parent_ = parent;
+        parent->children_.push_back(&ref);
+        ref.scene_ = parent->scene_;
+        ref.activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        ref.scene_ = &scene_;
+        ref.activeInHierarchy_ = true;
+    }
+    if (inBatch()) batchObjects_.push_back(ref.id());
+    return ref;
+}
+
+void Engine::endBatch() {
+    if (batch_ == 0 || --batch_ > 0) return;
+    std::vector<ObjectId> list = std::move(batchObjects_);
+    batchObjects_.clear();
+    for (ObjectId id : list)
+        if (auto* o = static_cast<GameObject*>(Object::resolve(id)))
+            if (o->activeInHierarchy()) deliverActivation(*o);
+}
+
+void Engine::registerComponent(Component& c) {
+    if (auto* s = dynamic_cast<Script*>(&c)) scripts_.push_back(s);
+}
+
+void Engine::deliverActivation(GameObject& o) {
+    // Awake then onEnable, component by component; a callback may switch the
+    // object off again, which ends the walk.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy_ || o.pendingDestroy_) return;
+        Component* c = o.components_[i].get();
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (o.activeInHierarchy_ && c->enabled_ && !c->live_) {
+            c->live_ = true;
+            c->onEnable();
+        }
+    }
+}
+
+void Engine::destroy(GameObject& object) {
+    if (object.pendingDestroy_) return;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->pendingDestroy_ = true;
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+    destroyQueue_.push_back(object.id());
+}
+
+void Engine::destroy(Component& component) { componentDestroyQueue_.push_back(component.id()); }
+
+void Engine::keepAcrossScenes(GameObject& object) {
+    if (object.parent_) object.setParent(nullptr);
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = nullptr;
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+}
+
+void Engine::destroyNow(GameObject& root) {
+    // Children first is not required: disable the whole subtree, then tell every
+    // component it is destroyed, then free it.
+    std::vector<GameObject*> subtree{&root};
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        for (GameObject* c : subtree[i]->children_) subtree.push_back(c);
+    for (GameObject* o : subtree) {
+        o->pendingDestroy_ = true;
+        for (auto& c : o->components_) {
+            if (auto* s = dynamic_cast<Script*>(c.get())) s->stopSequences();
+            if (c->live_) {
+                c->live_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_)
+            if (c->awoken_) c->onDestroy();
+    if (root.parent_) std::erase(root.parent_->children_, &root);
+    std::vector<Object*> gone;
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_)
+            if (auto* s = dynamic_cast<Script*>(c.get())) std::erase(scripts_, s);
+    }
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
+        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
+    });
+}
+
+void Engine::flushDestroys() {
+    std::vector<ObjectId> comps = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (ObjectId id : comps) {
+        auto* c = static_cast<Component*>(Object::resolve(id));
+        if (!c) continue;
+        GameObject& o = c->gameObject();
+        if (auto* s = dynamic_cast<Script*>(c)) {
+            s->stopSequences();
+            std::erase(scripts_, s);
+        }
+        if (c->live_) {
+            c->live_ = false;
+            c->onDisable();
+        }
+        if (c->awoken_) c->onDestroy();
+        std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    std::vector<ObjectId> objs = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (ObjectId id : objs)
+        if (auto* o = static_cast<GameObject*>(Object::resolve(id))) destroyNow(*o);
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> r;
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->pendingDestroy_) r.push_back(o.get());
+    return r;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* o = findPath(nameOrPath);
+        return o && o->activeInHierarchy_ ? o : nullptr;
+    }
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->name_ == nameOrPath) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::findPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    GameObject* at = nullptr;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        GameObject* next = nullptr;
+        if (!at) {
+            for (auto& o : objects_)
+                if (!o->parent_ && !o->pendingDestroy_ && o->name_ == part) {
+                    next = o.get();
+                    break;
+                }
+        } else {
+            for (GameObject* c : at->children_)
+                if (!c->pendingDestroy_ && c->name_ == part) {
+                    next = c;
+                    break;
+                }
+        }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at;
+}
+
+Component* Engine::findFirst(std::string_view className) const {
+    Component* fallback = nullptr;
+    for (auto& o : objects_) {
+        if (o->pendingDestroy_) continue;
+        for (auto& c : o->components_) {
+            if (c->className() != className) continue;
+            if (o->activeInHierarchy_) return c.get();
+            if (!fallback) fallback = c.get();
+        }
+    }
+    return fallback;
+}
+
+void Engine::scheduleCall(Script& owner, double seconds, std::function<void()> fn) {
+    calls_.push_back({owner.id(), time_ + std::max(0.0, seconds), callOrder_++, std::move(fn)});
+}
+
+void Engine::cancelCalls(Script& owner) {
+    ObjectId id = owner.id();
+    for (auto& c : calls_)
+        if (c.owner == id) c.fn = nullptr;
+}
+
+template <class F>
+void Engine::forEachLiveScript(F&& f) {
+    // Indices, not iterators: scripts added during the pass wait for the next one.
+    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
+        Script* s = scripts_[i];
+        if (s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) f(*s);
+    }
+}
+
+void Engine::runDelayedCalls() {
+    if (timeScale_ <= 0) return;
+    std::vector<DelayedCall> due;
+    std::vector<DelayedCall> later;
+    for (auto& c : calls_) {
+        if (!c.fn || !Object::resolve(c.owner)) continue;
+        (c.due <= time_ + kTimeEpsilon ? due : later).push_back(std::move(c));
+    }
+    calls_ = std::move(later);
+    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+        return a.due < b.due || (a.due == b.due && a.order < b.order);
+    });
+    for (auto& c : due) {
+        auto* owner = static_cast<Script*>(Object::resolve(c.owner));
+        if (owner && !owner->gameObject().pendingDestroy_) c.fn();
+    }
+}
+
+void Engine::runSequences() {
+    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
+        Script* s = scripts_[i];
+        for (std::size_t k = 0; k < s->sequences_.size(); ++k) {
+            if (!s->sequences_[k].ready(frameCount_, time_)) continue;
+            // Out of the list while it runs: its body may start or stop sequences.
+            Sequence running = std::move(s->sequences_[k]);
+            std::uint64_t stops = s->stopCount_;
+            running.resume();
+            if (s->stopCount_ == stops && !running.done()) s->sequences_[k] = std::move(running);
+        }
+        std::erase_if(s->sequences_, [](const Sequence& q) { return q.done(); });
+    }
+}
+
+void Engine::frame(double dt) {
+    ++frameCount_;
+    unscaledDelta_ = dt;
+    realTime_ += dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+
+    applyPendingLoad();
+
+    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
+        Script* s = scripts_[i];
+        if (!s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) {
+            s->started_ = true;
+            s->start();
+        }
+    }
+
+    physicsAccum_ += std::min(deltaTime_, kMaxStepsTime);
+    while (physicsAccum_ + kTimeEpsilon >= kFixedStep) {
+        physicsAccum_ -= kFixedStep;
+        inFixed_ = true;
+        forEachLiveScript([](Script& s) { s.fixedUpdate(); });
+        for (EngineModule* m : modules_) m->physicsStep(kFixedStep);
+        inFixed_ = false;
+    }
+
+    for (EngineModule* m : modules_) m->processInput();
+    forEachLiveScript([](Script& s) { s.update(); });
+    runDelayedCalls();
+    runSequences();
+    forEachLiveScript([](Script& s) { s.lateUpdate(); });
+
+    for (EngineModule* m : modules_) m->render();
+    for (EngineModule* m : modules_) m->beginGui();
+    forEachLiveScript([](Script& s) { s.onGui(); });
+    for (EngineModule* m : modules_) m->endGui();
+
+    flushDestroys();
+    for (EngineModule* m : modules_) m->endFrame(realTime_);
+}
+
+void Engine::removeModule(EngineModule* m) { std::erase(modules_, m); }
+
+void Engine::setApplicationPaused(bool paused) {
+    forEachLiveScript([paused](Script& s) { s.onApplicationPause(paused); });
+    for (EngineModule* m : modules_) m->applicationPause(paused);
+}
+
+void Engine::setApplicationFocus(bool focused) {
+    forEachLiveScript([focused](Script& s) { s.onApplicationFocus(focused); });
+}
+
+void Engine::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    for (EngineModule* m : modules_) m->quitting();
+}
+
+}  // namespace tillmark

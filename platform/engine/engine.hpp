@@ -1,0 +1,236 @@
+#pragma once
+// The engine: owns the objects of the loaded scene and the survivors, runs the
+// frame in its fixed order, keeps time, delayed calls and deferred destroys.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/game_object.hpp"
+
+namespace tillmark {
+
+struct Scene {
+    std::string name;
+    int buildIndex = -1;
+};
+
+// Platform modules (physics, input, renderer, UI, prefs) hook into the frame here.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void physicsStep(double /*fixedDt*/) {}  // world step, then contact reports
+    virtual void processInput() {}                   // input and UI pointer events
+    virtual void render() {}
+    virtual void beginGui() {}
+    virtual void endGui() {}
+    virtual void endFrame(double /*realTime*/) {}
+    virtual void applicationPause(bool) {}
+    virtual void quitting() {}
+    virtual void sceneUnloading() {}
+};
+
+// Builds a scene's objects by name; the scene-file loader is the real one.
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual bool build(Engine& engine, const std::string& name, std::string& error) = 0;
+};
+
+struct AsyncLoad {
+    float progress = 0;
+    bool isDone = false;
+};
+
+class Engine {
+public:
+    static constexpr double kFixedStep = 0.02;
+    static constexpr double kMaxStepsTime = 0.333;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine& current();
+    static bool exists();
+
+    // --- scenes
+    void setSceneSource(SceneSource* source) { source_ = source; }
+    void setBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    // "At once": the switch happens at the start of the next frame.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    // "In the background": the switch happens a few frames later.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    // Switches now (outside a frame); false with `error` when the scene cannot be built.
+    bool switchScene(const std::string& name, std::string& error);
+    const Scene& activeScene() const { return scene_; }
+    bool loadPending() const { return !pendingScene_.empty(); }
+
+    // --- objects
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void keepAcrossScenes(GameObject& object);
+    // Scene building: activation callbacks wait until the outermost batch ends, so
+    // every field is set before any awake runs.
+    void beginBatch() { ++batch_; }
+    void endBatch();
+    bool inBatch() const { return batch_ > 0; }
+
+    std::vector<GameObject*> roots() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    GameObject* findWithTag(std::string_view tag) const;      // first active one
+    GameObject* find(std::string_view nameOrPath) const;      // active objects only
+    GameObject* findPath(std::string_view path) const;        // "/A/B", inactive ones too
+    // First live instance: the first whose object is active, or the first at all.
+    template <class T>
+    T* findFirst() const {
+        T* fallback = nullptr;
+        for (auto& o : objects_) {
+            if (o->pendingDestroy()) continue;
+            for (auto& c : o->components()) {
+                if (auto* p = dynamic_cast<T*>(c.get())) {
+                    if (o->activeInHierarchy()) return p;
+                    if (!fallback) fallback = p;
+                }
+            }
+        }
+        return fallback;
+    }
+    Component* findFirst(std::string_view className) const;
+
+    // --- time
+    double time() const { return time_; }
+    double deltaTime() const { return inFixed_ ? kFixedStep : deltaTime_; }
+    double unscaledDeltaTime() const { return unscaledDelta_; }
+    double realtime() const { return realTime_; }
+    double timeScale() const { return timeScale_; }
+    void setTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+    std::uint64_t frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixed_; }
+
+    // --- the frame
+    void frame(double dt);
+    void addModule(EngineModule* m) { modules_.push_back(m); }
+    void removeModule(EngineModule* m);
+    const std::vector<EngineModule*>& modules() const { return modules_; }
+
+    // --- application
+    void setApplicationPaused(bool paused);
+    void setApplicationFocus(bool focused);
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void shutdown();  // quit: scripts are told, modules flush
+
+    // used by Script / GameObject
+    void scheduleCall(Script& owner, double seconds, std::function<void()> fn);
+    void cancelCalls(Script& owner);
+    void registerComponent(Component& c);
+    void deliverActivation(GameObject& o);
+
+private:
+    struct DelayedCall {
+        ObjectId owner;
+        double due;
+        std::uint64_t order;
+        std::function<void()> fn;
+    };
+    struct PendingScene {
+        std::string name;
+        int framesLeft = 0;
+        std::shared_ptr<AsyncLoad> progress;
+        bool empty() const { return name.empty(); }
+    };
+
+    void applyPendingLoad();
+    void unloadScene();
+    void runDelayedCalls();
+    void runSequences();
+    void flushDestroys();
+    void destroyNow(GameObject& o);
+    template <class F>
+    void forEachLiveScript(F&& f);
+    std::string nameForIndex(int index) const;
+
+    SceneSource* source_ = nullptr;
+    std::vector<std::string> buildList_;
+    Scene scene_;
+    PendingScene pendingScene_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Script*> scripts_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> componentDestroyQueue_;
+    std::vector<DelayedCall> calls_;
+    std::uint64_t callOrder_ = 0;
+    std::vector<EngineModule*> modules_;
+    int batch_ = 0;
+    std::vector<ObjectId> batchObjects_;
+
+    double time_ = 0, deltaTime_ = 0, unscaledDelta_ = 0, realTime_ = 0, timeScale_ = 1;
+    double physicsAccum_ = 0;
+    bool inFixed_ = false;
+    std::uint64_t frameCount_ = 0;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+};
+
+// Script-facing shortcuts to the current engine.
+namespace Time {
+inline double deltaTime() { return Engine::current().deltaTime(); }
+inline double time() { return Engine::current().time(); }
+inline double timeScale() { return Engine::current().timeScale(); }
+inline void setTimeScale(double s) { Engine::current().setTimeScale(s); }
+inline double unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
+inline double realtimeSinceStartup() { return Engine::current().realtime(); }
+inline std::uint64_t frameCount() { return Engine::current().frameCount(); }
+inline double fixedDeltaTime() { return Engine::kFixedStep; }
+}  // namespace Time
+
+namespace SceneManager {
+inline void loadScene(std::string_view name) { Engine::current().loadScene(name); }
+inline void loadScene(int index) { Engine::current().loadScene(index); }
+inline std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name) { return Engine::current().loadSceneAsync(name); }
+inline std::shared_ptr<AsyncLoad> loadSceneAsync(int index) { return Engine::current().loadSceneAsync(index); }
+inline const std::string& activeSceneName() { return Engine::current().activeScene().name; }
+}  // namespace SceneManager
+
+inline void destroy(GameObject& o) { o.engine().destroy(o); }
+inline void destroy(Component& c) { c.gameObject().engine().destroy(c); }
+inline void keepAcrossScenes(GameObject& o) { o.engine().keepAcrossScenes(o); }
+inline GameObject* findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
+inline GameObject* findObject(std::string_view name) { return Engine::current().find(name); }
+
+// Singletons keep the first instance and destroy later copies; Instance() finds
+// one in the loaded scenes when none is stored yet.
+template <class T>
+class SingletonScript : public Script {
+public:
+    static T* Instance() {
+        if (!stored_ && Engine::exists()) stored_ = Engine::current().findFirst<T>();
+        return stored_.get();
+    }
+
+protected:
+    // Call from awake. False for a later copy, which is then destroyed.
+    bool claimSingleton() {
+        T* self = static_cast<T*>(this);
+        if (stored_ && stored_.get() != self) {
+            destroy(gameObject());
+            return false;
+        }
+        stored_ = self;
+        keepAcrossScenes(gameObject());
+        return true;
+    }
+
+private:
+    static inline Handle<T> stored_;
+};
+
+}  // namespace tillmark

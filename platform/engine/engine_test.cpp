@@ -1,0 +1,279 @@
+#include "platform/engine/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/registry.hpp"
+
+namespace tillmark {
+namespace {
+
+std::vector<std::string> g_events;
+
+// Records every callback it gets, prefixed by its object's name.
+class Probe : public Script {
+public:
+    void awake() override { note("awake"); }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void fixedUpdate() override { note("fixed"); }
+    void update() override {
+        note("update");
+        if (scheduleInUpdate) invokeAfter(0, &Probe::delayed);
+    }
+    void lateUpdate() override {
+        note("late");
+        if (scheduleInLate) invokeAfter(0, &Probe::delayed);
+    }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+    void delayed() { note("delayed"); }
+
+    Sequence frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await nextFrame();
+            note("seq" + std::to_string(i));
+        }
+    }
+    Sequence wait(double s) {
+        co_await seconds(s);
+        note("waited");
+    }
+
+    bool scheduleInUpdate = false;
+    bool scheduleInLate = false;
+
+private:
+    void note(const std::string& what) { g_events.push_back(gameObject().name() + "." + what); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events.clear(); }
+    Probe& probe(const std::string& name, GameObject* parent = nullptr) {
+        return engine.createObject(name, parent).addComponent<Probe>();
+    }
+    void frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) engine.frame(dt);
+    }
+    Engine engine;
+};
+
+TEST_F(EngineTest, FirstFrameRunsCallbacksInTheDocumentedOrder) {
+    Probe& p = probe("P");
+    p.scheduleInUpdate = true;
+    EXPECT_EQ(g_events, (std::vector<std::string>{"P.awake", "P.onEnable"}));
+    g_events.clear();
+    engine.frame(0.02);  // exactly one physics step
+    EXPECT_EQ(g_events, (std::vector<std::string>{"P.start", "P.fixed", "P.update", "P.delayed", "P.late"}));
+}
+
+TEST_F(EngineTest, AwakeWaitsUntilTheObjectIsFirstActive) {
+    GameObject& parent = engine.createObject("Parent");
+    parent.setActive(false);
+    probe("Child", &parent);
+    frames(2);
+    EXPECT_TRUE(g_events.empty());
+    parent.setActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Child.awake", "Child.onEnable"}));
+    parent.setActive(false);
+    parent.setActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Child.awake", "Child.onEnable", "Child.onDisable",
+                                                  "Child.onEnable"}));
+}
+
+TEST_F(EngineTest, ZeroDelayRunsThisFrameOnlyWhenScheduledBeforeThePass) {
+    Probe& p = probe("P");
+    p.scheduleInLate = true;
+    frames(1);
+    // Scheduled in lateUpdate: not in frame 1, but in frame 2's pass.
+    EXPECT_EQ(g_events.back(), "P.late");
+    p.scheduleInLate = false;
+    g_events.clear();
+    frames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"P.fixed", "P.update", "P.delayed", "P.late"}));
+}
+
+TEST_F(EngineTest, TimeScaleZeroStopsPhysicsCallsAndSecondWaitsButNotFrames) {
+    Probe& p = probe("P");
+    frames(1);
+    p.invokeAfter(0.1, &Probe::delayed);
+    p.startSequence(p.frames(3));
+    p.startSequence(p.wait(0.1));
+    engine.setTimeScale(0);
+    g_events.clear();
+    frames(30);
+    auto count = [&](const std::string& e) { return std::count(g_events.begin(), g_events.end(), e); };
+    EXPECT_EQ(count("P.fixed"), 0);
+    EXPECT_EQ(count("P.delayed"), 0);
+    EXPECT_EQ(count("P.waited"), 0);
+    EXPECT_EQ(count("P.update"), 30);
+    EXPECT_EQ(count("P.seq2"), 1);
+    EXPECT_DOUBLE_EQ(engine.deltaTime(), 0.0);
+    engine.setTimeScale(1);
+    frames(7);
+    EXPECT_EQ(count("P.delayed"), 1);
+    EXPECT_EQ(count("P.waited"), 1);
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowScaledTimeWithACapPerFrame) {
+    struct Case {
+        double dt, scale;
+        int frames, steps;  // fixedUpdate calls expected
+    };
+    const Case cases[] = {
+        {1.0 / 60, 1, 60, 50},    // 1 s of 0.02 s steps
+        {1.0 / 60, 0.5, 60, 25},  // half speed
+        {1.0, 1, 1, 16},          // a long frame is capped at 0.333 s of steps
+    };
+    for (const Case& c : cases) {
+        Probe& p = probe("P");
+        frames(1, 0);  // start it without stepping
+        engine.setTimeScale(c.scale);
+        g_events.clear();
+        frames(c.frames, c.dt);
+        EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "P.fixed"), c.steps) << c.dt << " x" << c.scale;
+        destroy(p.gameObject());
+        frames(1, 0);
+    }
+}
+
+TEST_F(EngineTest, SequencesStartAtOnceAndStopWhenTheObjectIsDeactivated) {
+    Probe& p = probe("P");
+    frames(1);
+    g_events.clear();
+    p.startSequence(p.frames(5));
+    EXPECT_TRUE(g_events.empty());  // ran up to its first wait
+    frames(2);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "P.seq1"), 1);
+    p.gameObject().setActive(false);
+    p.gameObject().setActive(true);
+    frames(5);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "P.seq2"), 0);
+    EXPECT_EQ(p.runningSequences(), 0u);
+}
+
+TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoEmpty) {
+    Probe& p = probe("P");
+    GameObject& child = engine.createObject("Child", &p.gameObject());
+    Handle<GameObject> h = &p.gameObject();
+    Handle<GameObject> hc = &child;
+    Handle<Probe> hp = &p;
+    frames(1);
+    g_events.clear();
+    p.invokeAfter(5, &Probe::delayed);
+    destroy(p.gameObject());
+    EXPECT_TRUE(h);  // still there until the end of the frame
+    frames(1);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(hc);
+    EXPECT_FALSE(hp);
+    // A destroyed object gets no more frame calls and tears down once.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"P.onDisable", "P.onDestroy"}));
+    frames(400);  // its delayed call died with it
+    EXPECT_EQ(g_events.size(), 2u);
+}
+
+TEST_F(EngineTest, LookupsFindTheFirstActiveMatch) {
+    GameObject& a = engine.createObject("Marker");
+    a.setTag("tool");
+    GameObject& b = engine.createObject("Marker");
+    b.setTag("tool");
+    GameObject& kid = engine.createObject("Kid", &b);
+    a.setActive(false);
+    EXPECT_EQ(engine.findWithTag("tool"), &b);
+    EXPECT_EQ(engine.findWithTag("Tool"), nullptr);  // tags are case-sensitive
+    EXPECT_EQ(engine.find("Marker"), &b);
+    EXPECT_EQ(engine.findPath("/Marker/Kid"), nullptr);  // first root named Marker has no Kid
+    EXPECT_EQ(kid.path(), "/Marker/Kid");
+    a.setActive(true);
+    EXPECT_EQ(engine.findWithTag("tool"), &a);
+}
+
+class Keeper : public SingletonScript<Keeper> {
+public:
+    void awake() override { claimSingleton(); }
+};
+
+class Source : public SceneSource {
+public:
+    bool build(Engine& e, const std::string& name, std::string&) override {
+        e.createObject(name + "Root");
+        e.createObject("Keeper").addComponent<Keeper>();
+        return true;
+    }
+};
+
+TEST_F(EngineTest, SingletonsAndKeptObjectsSurviveSceneLoads) {
+    Source src;
+    engine.setSceneSource(&src);
+    engine.setBuildList({"A", "B"});
+    std::string error;
+    ASSERT_TRUE(engine.switchScene("A", error));
+    Keeper* first = Keeper::Instance();
+    ASSERT_NE(first, nullptr);
+    engine.loadScene(1);
+    frames(1);  // switches at the start of the frame; the new copy destroys itself
+    EXPECT_EQ(engine.activeScene().name, "B");
+    EXPECT_EQ(engine.activeScene().buildIndex, 1);
+    EXPECT_EQ(engine.findPath("/ARoot"), nullptr);
+    EXPECT_NE(engine.findPath("/BRoot"), nullptr);
+    EXPECT_EQ(Keeper::Instance(), first);
+    int keepers = 0;
+    for (auto& o : engine.objects()) keepers += o->getComponent<Keeper>() != nullptr;
+    EXPECT_EQ(keepers, 1);
+}
+
+TEST_F(EngineTest, BackgroundLoadSwitchesAFewFramesLater) {
+    Source src;
+    engine.setSceneSource(&src);
+    auto op = engine.loadSceneAsync("A");
+    frames(1);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_NE(engine.activeScene().name, "A");
+    frames(5);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(engine.activeScene().name, "A");
+}
+
+TEST(Transform, EulerAnglesRoundTripInZxyOrder) {
+    struct Case {
+        Vec3 in, out;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, {0, 90, 0}},
+        {{0, -90, 0}, {0, 270, 0}},  // read back in 0..360
+        {{30, 45, 60}, {30, 45, 60}},
+        {{10, 350, 0}, {10, 350, 0}},
+        {{0, 0, 725}, {0, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        Vec3 e = Quat::euler(c.in).eulerAngles();
+        EXPECT_NEAR(e.x, c.out.x, 1e-3) << c.in.x << "," << c.in.y << "," << c.in.z;
+        EXPECT_NEAR(e.y, c.out.y, 1e-3);
+        EXPECT_NEAR(e.z, c.out.z, 1e-3);
+    }
+    // Z is applied first, then X, then Y: the local forward after (90, 90, 0)
+    // points straight down, independent of the Y turn.
+    Vec3 f = Quat::euler({90, 90, 0}) * Vec3{0, 0, 1};
+    EXPECT_NEAR(f.y, -1, 1e-5);
+}
+
+TEST(Transform, ChildrenFollowTheirParentsPose) {
+    Engine engine;
+    GameObject& p = engine.createObject("P");
+    GameObject& c = engine.createObject("C", &p);
+    p.transform().setLocalPosition({10, 0, 0});
+    p.transform().setLocalEulerAngles({0, 90, 0});
+    c.transform().setLocalPosition({0, 0, 1});
+    Vec3 w = c.transform().position();
+    EXPECT_NEAR(w.x, 11, 1e-5);
+    EXPECT_NEAR(w.z, 0, 1e-5);
+    c.transform().setPosition({10, 0, -2});
+    EXPECT_NEAR(c.transform().localPosition().x, 2, 1e-5);  // the parent's turn undone
+}
+
+}  // namespace
+}  // namespace tillmark

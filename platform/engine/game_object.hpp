@@ -1,0 +1,218 @@
+#pragma once
+// Scene objects, their transforms and components, and the script base class with
+// the lifecycle the engine calls.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.hpp"
+#include "platform/engine/object.hpp"
+#include "platform/engine/sequence.hpp"
+
+namespace tillmark {
+
+class Engine;
+class GameObject;
+class Scene;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    void translate(Vec3 delta, bool worldSpace = false);
+    void rotate(Vec3 eulerDeg, bool worldSpace = false);
+    void lookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+    std::size_t childCount() const;
+    Transform* child(std::size_t i) const;
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+};
+
+// Base of everything attached to a game object. Only scripts get frame calls;
+// other components (colliders, renderers, UI elements) hear about activation.
+class Component : public Object {
+public:
+    ~Component() override;
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& className() const { return className_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    virtual bool isScript() const { return false; }
+    // Engine-internal hooks around activation, used by platform components.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    std::string className_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_ = false;  // onEnable delivered, onDisable not yet
+};
+
+class Script : public Component {
+public:
+    ~Script() override;
+    bool isScript() const final { return true; }
+
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onControllerColliderHit(const ControllerColliderHit&) {}
+    virtual void onParticleCollision(GameObject&) {}
+    virtual void onApplicationPause(bool) {}
+    virtual void onApplicationFocus(bool) {}
+    virtual void onGui() {}
+
+    bool started() const { return started_; }
+
+    // Delayed call on scaled time; keeps running while the object is inactive and
+    // dies with the script.
+    template <class T>
+    void invokeAfter(double seconds, void (T::*method)()) {
+        T* self = static_cast<T*>(this);
+        scheduleCall(seconds, [self, method] { (self->*method)(); });
+    }
+    void cancelInvokes();
+    // Runs the sequence's body up to its first wait, then keeps it until it ends or
+    // the object is deactivated or destroyed.
+    void startSequence(Sequence s);
+    void stopSequences();
+    std::size_t runningSequences() const;
+
+private:
+    friend class Engine;
+    void scheduleCall(double seconds, std::function<void()> fn);
+    std::vector<Sequence> sequences_;
+    std::uint64_t stopCount_ = 0;
+    bool started_ = false;
+};
+
+class GameObject : public Object {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    // Keeps the world pose unless `keepWorld` is false.
+    void setParent(GameObject* parent, bool keepWorld = true);
+    GameObject* findChild(std::string_view name) const;
+    std::string path() const;  // "/Root/Child"
+
+    template <class T>
+    T& addComponent() {
+        auto c = std::make_unique<T>();
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    // Adds a component made elsewhere (the scene loader builds them by class name).
+    Component& attach(std::unique_ptr<Component> c, std::string className = {});
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren() const;
+    Component* getComponent(std::string_view className) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Engine& engine() const { return engine_; }
+    Scene* scene() const { return scene_; }
+    bool pendingDestroy() const { return pendingDestroy_; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    void refreshActive(bool parentActive);
+
+    Engine& engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool pendingDestroy_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+    Scene* scene_ = nullptr;
+};
+
+// Shows or hides the object a field points at; an empty field is left alone.
+inline void setActive(const Handle<GameObject>& h, bool on) {
+    if (GameObject* o = h.get()) o->setActive(on);
+}
+
+template <class T>
+T* GameObject::getComponentInChildren() const {
+    if (auto* c = getComponent<T>()) return c;
+    for (GameObject* ch : children_)
+        if (auto* c = ch->getComponentInChildren<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace tillmark

@@ -1,0 +1,54 @@
+#pragma once
+// Identity for everything that lives in a scene. Every object gets a slot in one
+// table; destroying it bumps the slot's generation, so a handle to it reads as
+// empty afterwards instead of dangling.
+#include <cstdint>
+#include <type_traits>
+
+namespace tillmark {
+
+struct ObjectId {
+    std::uint32_t index = 0;  // 0 = none
+    std::uint32_t generation = 0;
+    friend bool operator==(ObjectId, ObjectId) = default;
+    explicit operator bool() const { return index != 0; }
+};
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    // The live object behind an id, or nullptr once it is gone.
+    static Object* resolve(ObjectId id);
+
+private:
+    ObjectId id_;
+};
+
+// Generation-checked reference to a scene object or component.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p) : id_(p ? static_cast<const Object*>(p)->id() : ObjectId{}) {}
+    Handle(T& r) : Handle(&r) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Handle(const Handle<U>& other) : Handle(other.get()) {}
+
+    T* get() const { return id_ ? static_cast<T*>(Object::resolve(id_)) : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace tillmark

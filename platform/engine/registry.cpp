@@ -1,0 +1,281 @@
+#include "platform/engine/registry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tillmark {
+
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* ClassInfo::method(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+ScriptRegistry& ScriptRegistry::instance() {
+    static ScriptRegistry r;
+    return r;
+}
+
+const ClassInfo* ScriptRegistry::find(std::string_view name) const {
+    auto it = classes_.find(std::string(name));
+    return it == classes_.end() ? nullptr : &it->second;
+}
+
+std::string ScriptRegistry::nameOf(const Component& c) const {
+    auto it = byType_.find(std::type_index(typeid(c)));
+    return it == byType_.end() ? std::string() : it->second;
+}
+
+std::vector<std::string> ScriptRegistry::names() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : classes_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// --- scalar traits
+
+bool FieldTraits<bool>::load(bool& f, const Json& j, RefResolver&, std::string& e) {
+    if (!j.isBool()) {
+        e = "expected true or false";
+        return false;
+    }
+    f = j.asBool();
+    return true;
+}
+
+bool FieldTraits<bool>::set(bool& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::Bool) {
+        e = "expected true or false";
+        return false;
+    }
+    f = v.b;
+    return true;
+}
+
+namespace {
+bool toInt(double d, int& out, std::string& e) {
+    if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) {
+        e = "expected a whole number in the 32-bit range";
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+}  // namespace
+
+bool FieldTraits<int>::load(int& f, const Json& j, RefResolver&, std::string& e) {
+    if (!j.isNumber()) {
+        e = "expected a number";
+        return false;
+    }
+    return toInt(j.asNumber(), f, e);
+}
+
+bool FieldTraits<int>::set(int& f, const Value& v, std::string& e) {
+    if (!v.isNumber()) {
+        e = "expected a number";
+        return false;
+    }
+    return toInt(v.asDouble(), f, e);
+}
+
+bool FieldTraits<float>::load(float& f, const Json& j, RefResolver&, std::string& e) {
+    if (!j.isNumber()) {
+        e = "expected a number";
+        return false;
+    }
+    f = static_cast<float>(j.asNumber());
+    return true;
+}
+
+bool FieldTraits<float>::set(float& f, const Value& v, std::string& e) {
+    if (!v.isNumber()) {
+        e = "expected a number";
+        return false;
+    }
+    f = static_cast<float>(v.asDouble());
+    return true;
+}
+
+bool FieldTraits<std::string>::load(std::string& f, const Json& j, RefResolver&, std::string& e) {
+    if (!j.isString()) {
+        e = "expected a string";
+        return false;
+    }
+    f = j.asString();
+    return true;
+}
+
+bool FieldTraits<std::string>::set(std::string& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::String) {
+        e = "expected a string";
+        return false;
+    }
+    f = v.s;
+    return true;
+}
+
+bool FieldTraits<Vec3>::load(Vec3& f, const Json& j, RefResolver&, std::string& e) {
+    if (!j.isArray() || j.size() != 3 || !j[0].isNumber() || !j[1].isNumber() || !j[2].isNumber()) {
+        e = "expected [x, y, z]";
+        return false;
+    }
+    f = {static_cast<float>(j[0].asNumber()), static_cast<float>(j[1].asNumber()),
+         static_cast<float>(j[2].asNumber())};
+    return true;
+}
+
+bool FieldTraits<Vec3>::set(Vec3& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::Vec3) {
+        e = "expected a vector";
+        return false;
+    }
+    f = v.v;
+    return true;
+}
+
+bool FieldTraits<Color>::load(Color& f, const Json& j, RefResolver&, std::string& e) {
+    if (!j.isArray() || (j.size() != 3 && j.size() != 4)) {
+        e = "expected [r, g, b] or [r, g, b, a]";
+        return false;
+    }
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].isNumber()) {
+            e = "colour channels are numbers from 0 to 1";
+            return false;
+        }
+        c[i] = static_cast<float>(j[i].asNumber());
+    }
+    f = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+bool FieldTraits<Color>::set(Color& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::Vec3) {
+        e = "expected a colour";
+        return false;
+    }
+    f = {v.v.x, v.v.y, v.v.z, f.a};
+    return true;
+}
+
+bool loadObjectRef(const Json& j, RefResolver& r, GameObject*& out, std::string& e) {
+    if (j.isNull()) {
+        out = nullptr;
+        return true;
+    }
+    if (!j.isString()) {
+        e = "expected an object path or null";
+        return false;
+    }
+    out = r.resolve(j.asString(), e);
+    return out != nullptr;
+}
+
+bool FieldTraits<Handle<GameObject>>::load(Handle<GameObject>& f, const Json& j, RefResolver& r, std::string& e) {
+    GameObject* o = nullptr;
+    if (!loadObjectRef(j, r, o, e)) return false;
+    f = o;
+    return true;
+}
+
+bool FieldTraits<Handle<GameObject>>::set(Handle<GameObject>& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::Object) {
+        e = "expected an object";
+        return false;
+    }
+    auto* o = dynamic_cast<GameObject*>(v.object);
+    if (!o)
+        if (auto* c = dynamic_cast<Component*>(v.object)) o = &c->gameObject();
+    f = o;
+    return true;
+}
+
+// --- bindings
+
+bool FieldTraits<MethodBinding>::load(MethodBinding& f, const Json& j, RefResolver& r, std::string& e) {
+    const Json* target = j.find("target");
+    const Json* method = j.find("method");
+    if (!j.isObject() || !target || !method || !method->isString()) {
+        e = "a binding needs \"target\" and \"method\": \"Class.method\"";
+        return false;
+    }
+    GameObject* o = nullptr;
+    if (!loadObjectRef(*target, r, o, e)) return false;
+    const std::string& full = method->asString();
+    std::size_t dot = full.find('.');
+    if (dot == std::string::npos) {
+        e = "method \"" + full + "\" must be written Class.method";
+        return false;
+    }
+    f.className = full.substr(0, dot);
+    f.methodName = full.substr(dot + 1);
+    const ClassInfo* ci = ScriptRegistry::instance().find(f.className);
+    if (!ci) {
+        e = "unknown script " + f.className;
+        return false;
+    }
+    const MethodInfo* mi = ci->method(f.methodName);
+    if (!mi) {
+        e = "unknown method " + full;
+        return false;
+    }
+    f.target = o;
+    f.arg = {};
+    f.arg.kind = mi->arg;
+    const Json* arg = j.find("arg");
+    switch (mi->arg) {
+        case ArgKind::None:
+            if (arg) {
+                e = "method " + full + " takes no argument";
+                return false;
+            }
+            break;
+        case ArgKind::Int:
+            if (!arg || !arg->isNumber() || !toInt(arg->asNumber(), f.arg.i, e)) {
+                e = "method " + full + " takes an int argument";
+                return false;
+            }
+            break;
+        case ArgKind::Float:
+            if (!arg || !arg->isNumber()) {
+                e = "method " + full + " takes a float argument";
+                return false;
+            }
+            f.arg.f = static_cast<float>(arg->asNumber());
+            break;
+        case ArgKind::String:
+            if (!arg || !arg->isString()) {
+                e = "method " + full + " takes a string argument";
+                return false;
+            }
+            f.arg.s = arg->asString();
+            break;
+    }
+    return true;
+}
+
+bool MethodBinding::invoke() const {
+    GameObject* o = target.get();
+    if (!o) return false;
+    const ClassInfo* ci = ScriptRegistry::instance().find(className);
+    const MethodInfo* mi = ci ? ci->method(methodName) : nullptr;
+    if (!mi) return false;
+    for (auto& c : o->components())
+        if (ci->isInstance(*c)) {
+            mi->call(*c, arg);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace tillmark

@@ -1,0 +1,367 @@
+#include "platform/engine/scene_loader.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/registry.hpp"
+
+namespace tillmark {
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+std::unique_ptr<Json> parseFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (!readFile(path, text)) {
+        error = path + ": cannot be read";
+        return nullptr;
+    }
+    JsonError je;
+    auto doc = parseJson(text, je);
+    if (!doc) {
+        error = path + ":" + std::to_string(je.line) + ":" + std::to_string(je.column) + ": " + je.message;
+        return nullptr;
+    }
+    return std::make_unique<Json>(std::move(*doc));
+}
+
+bool readVec3(const Json* j, Vec3& out) {
+    if (!j) return true;
+    if (!j->isArray() || j->size() != 3) return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!(*j)[i].isNumber()) return false;
+    out = {static_cast<float>((*j)[0].asNumber()), static_cast<float>((*j)[1].asNumber()),
+           static_cast<float>((*j)[2].asNumber())};
+    return true;
+}
+
+const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
+                                   "components", "children", "prefab", "overrides"};
+
+bool isObjectKey(const std::string& k) {
+    for (const char* o : kObjectKeys)
+        if (k == o) return true;
+    return false;
+}
+
+}  // namespace
+
+// Fields are set after every object exists, so references may point forward.
+struct SceneFiles::Job {
+    Component* component;
+    const Json* spec;  // the component entry: "type", "enabled" and its fields
+    GameObject* context;  // root that relative paths start from (nullptr: scene root)
+    std::string file;
+};
+
+class SceneFiles::Builder : public RefResolver {
+public:
+    Builder(SceneFiles& files, Engine& engine) : files_(files), engine_(engine) {}
+
+    // `newContext`: this entry is a prefab body, whose paths start from itself.
+    GameObject* object(const Json& spec, GameObject* parent, GameObject* context, const std::string& file,
+                       std::string& error, bool newContext = false) {
+        if (!spec.isObject()) {
+            error = where(file, spec, parent) + "an object entry must be a JSON object";
+            return nullptr;
+        }
+        for (auto& [k, v] : spec.members())
+            if (!isObjectKey(k)) {
+                error = where(file, spec, parent) + "unknown object key \"" + k + "\"";
+                return nullptr;
+            }
+        if (const Json* pf = spec.find("prefab")) return prefabInstance(spec, *pf, parent, context, file, error);
+
+        const Json* name = spec.find("name");
+        if (!name || !name->isString() || name->asString().empty()) {
+            error = where(file, spec, parent) + "an object needs a \"name\"";
+            return nullptr;
+        }
+        GameObject& o = engine_.createObject(name->asString(), parent);
+        if (newContext) context = &o;
+        if (!header(o, spec, file, error)) return nullptr;
+        if (const Json* comps = spec.find("components")) {
+            if (!comps->isArray()) {
+                error = where(file, spec, &o) + "\"components\" must be an array";
+                return nullptr;
+            }
+            for (const Json& c : comps->items())
+                if (!component(o, c, context, file, error)) return nullptr;
+        }
+        if (!children(o, spec, context, file, error)) return nullptr;
+        return &o;
+    }
+
+    bool setFields(std::string& error) {
+        for (Job& job : jobs_) {
+            context_ = job.context;
+            const ClassInfo* ci = ScriptRegistry::instance().find(job.component->className());
+            std::string at = job.file + ":" + std::to_string(job.spec->line()) + ": " +
+                             job.component->gameObject().path() + ": ";
+            for (auto& [key, value] : job.spec->members()) {
+                if (key == "type" || key == "enabled" || key == "path") continue;
+                const FieldInfo* fi = ci->field(key);
+                if (!fi) {
+                    error = at + "unknown field \"" + key + "\" of " + ci->name;
+                    return false;
+                }
+                std::string e;
+                if (!fi->load(*job.component, value, *this, e)) {
+                    error = at + ci->name + "." + key + ": " + e;
+                    return false;
+                }
+            }
+            if (const Json* en = job.spec->find("enabled")) {
+                if (!en->isBool()) {
+                    error = at + "\"enabled\" must be true or false";
+                    return false;
+                }
+                job.component->setEnabled(en->asBool());
+            }
+        }
+        return true;
+    }
+
+    GameObject* resolve(const std::string& path, std::string& error) override {
+        GameObject* o = nullptr;
+        if (!path.empty() && path.front() == '/') {
+            o = engine_.findPath(path);
+        } else if (context_) {
+            o = path == "." ? context_ : walk(*context_, path);
+        } else {
+            o = engine_.findPath(path);
+        }
+        if (!o) error = "no object at path \"" + path + "\"";
+        return o;
+    }
+
+private:
+    static std::string where(const std::string& file, const Json& spec, GameObject* parent) {
+        std::string p = parent ? parent->path() : "";
+        if (const Json* n = spec.isObject() ? spec.find("name") : nullptr)
+            if (n->isString()) p += "/" + n->asString();
+        return file + ":" + std::to_string(spec.line()) + ": " + (p.empty() ? "/" : p) + ": ";
+    }
+
+    static GameObject* walk(GameObject& from, const std::string& rel) {
+        GameObject* at = &from;
+        std::size_t start = 0;
+        while (at && start <= rel.size()) {
+            std::size_t slash = rel.find('/', start);
+            std::string part = rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            at = at->findChild(part);
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return at;
+    }
+
+    bool header(GameObject& o, const Json& spec, const std::string& file, std::string& error) {
+        if (const Json* t = spec.find("tag")) {
+            if (!t->isString()) {
+                error = where(file, spec, o.parent()) + "\"tag\" must be a string";
+                return false;
+            }
+            o.setTag(t->asString());
+        }
+        Vec3 pos = o.transform().localPosition(), rot = o.transform().localEulerAngles(),
+             scale = o.transform().localScale();
+        bool hasRot = spec.find("rotation") != nullptr;
+        if (!readVec3(spec.find("position"), pos) || !readVec3(spec.find("rotation"), rot) ||
+            !readVec3(spec.find("scale"), scale)) {
+            error = where(file, spec, o.parent()) + "position, rotation and scale are [x, y, z]";
+            return false;
+        }
+        o.transform().setLocalPosition(pos);
+        if (hasRot) o.transform().setLocalEulerAngles(rot);
+        o.transform().setLocalScale(scale);
+        if (const Json* a = spec.find("active")) {
+            if (!a->isBool()) {
+                error = where(file, spec, o.parent()) + "\"active\" must be true or false";
+                return false;
+            }
+            o.setActive(a->asBool());
+        }
+        return true;
+    }
+
+    bool component(GameObject& o, const Json& c, GameObject* context, const std::string& file, std::string& error) {
+        const Json* type = c.isObject() ? c.find("type") : nullptr;
+        if (!type || !type->isString()) {
+            error = file + ":" + std::to_string(c.line()) + ": " + o.path() + ": a component needs a \"type\"";
+            return false;
+        }
+        const ClassInfo* ci = ScriptRegistry::instance().find(type->asString());
+        if (!ci) {
+            error = file + ":" + std::to_string(c.line()) + ": " + o.path() + ": unknown script \"" +
+                    type->asString() + "\"";
+            return false;
+        }
+        Component& comp = o.attach(ci->create(), ci->name);
+        jobs_.push_back({&comp, &c, context, file});
+        return true;
+    }
+
+    bool children(GameObject& o, const Json& spec, GameObject* context, const std::string& file,
+                  std::string& error) {
+        const Json* kids = spec.find("children");
+        if (!kids) return true;
+        if (!kids->isArray()) {
+            error = where(file, spec, o.parent()) + "\"children\" must be an array";
+            return false;
+        }
+        for (const Json& k : kids->items())
+            if (!object(k, &o, context, file, error)) return false;
+        return true;
+    }
+
+    GameObject* prefabInstance(const Json& spec, const Json& pf, GameObject* parent, GameObject* context,
+                               const std::string& file, std::string& error) {
+        if (!pf.isString()) {
+            error = where(file, spec, parent) + "\"prefab\" must be a name";
+            return nullptr;
+        }
+        if (++depth_ > 16) {
+            error = where(file, spec, parent) + "prefab \"" + pf.asString() + "\" nests too deeply";
+            return nullptr;
+        }
+        std::string pfile;
+        const Json* body = files_.prefab(pf.asString(), pfile, error);
+        if (!body) {
+            error = where(file, spec, parent) + error;
+            return nullptr;
+        }
+        GameObject* root = object(*body, parent, nullptr, pfile, error, true);
+        --depth_;
+        if (!root) return nullptr;
+        if (const Json* n = spec.find("name")) {
+            if (!n->isString()) {
+                error = where(file, spec, parent) + "\"name\" must be a string";
+                return nullptr;
+            }
+            root->setName(n->asString());
+        }
+        if (!header(*root, spec, file, error)) return nullptr;
+        if (const Json* ov = spec.find("overrides")) {
+            if (!ov->isArray()) {
+                error = where(file, spec, parent) + "\"overrides\" must be an array";
+                return nullptr;
+            }
+            for (const Json& o : ov->items())
+                if (!override(*root, o, file, error)) return nullptr;
+        }
+        if (!children(*root, spec, context, file, error)) return nullptr;
+        return root;
+    }
+
+    bool override(GameObject& root, const Json& o, const std::string& file, std::string& error) {
+        const Json* path = o.isObject() ? o.find("path") : nullptr;
+        const Json* type = o.isObject() ? o.find("type") : nullptr;
+        std::string at = file + ":" + std::to_string(o.line()) + ": " + root.path() + ": ";
+        if (!type || !type->isString() || (path && !path->isString())) {
+            error = at + "an override needs \"type\" and an optional \"path\"";
+            return false;
+        }
+        GameObject* target = !path || path->asString().empty() || path->asString() == "."
+                                 ? &root
+                                 : walk(root, path->asString());
+        if (!target) {
+            error = at + "no object at path \"" + path->asString() + "\"";
+            return false;
+        }
+        Component* comp = target->getComponent(type->asString());
+        if (!comp) {
+            error = at + target->path() + " has no " + type->asString();
+            return false;
+        }
+        jobs_.push_back({comp, &o, &root, file});
+        return true;
+    }
+
+    SceneFiles& files_;
+    Engine& engine_;
+    std::vector<Job> jobs_;
+    GameObject* context_ = nullptr;
+    int depth_ = 0;
+};
+
+SceneFiles::SceneFiles(std::string assetsDir) : dir_(std::move(assetsDir)) {}
+
+bool SceneFiles::loadBuildList(Engine& engine, std::string& error) {
+    std::string path = dir_ + "/scenes/build.json";
+    auto doc = parseFile(path, error);
+    if (!doc) return false;
+    const Json* scenes = doc->find("scenes");
+    if (!scenes || !scenes->isArray()) {
+        error = path + ": needs \"scenes\": [names in build order]";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const Json& s : scenes->items()) {
+        if (!s.isString()) {
+            error = path + ":" + std::to_string(s.line()) + ": scene names are strings";
+            return false;
+        }
+        names.push_back(s.asString());
+    }
+    engine.setBuildList(std::move(names));
+    return true;
+}
+
+bool SceneFiles::build(Engine& engine, const std::string& name, std::string& error) {
+    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+        error = "Scene name \"" + name + "\" is not a scene";
+        return false;
+    }
+    std::string path = dir_ + "/scenes/" + name + ".json";
+    auto doc = parseFile(path, error);
+    if (!doc) return false;
+    const Json* objects = doc->find("objects");
+    if (!objects || !objects->isArray()) {
+        error = path + ": needs \"objects\": [...]";
+        return false;
+    }
+    Builder b(*this, engine);
+    for (const Json& o : objects->items())
+        if (!b.object(o, nullptr, nullptr, path, error)) return false;
+    return b.setFields(error);
+}
+
+GameObject* SceneFiles::instantiate(Engine& engine, const std::string& prefabName, GameObject* parent,
+                                    std::string& error) {
+    Json spec = Json::object();
+    spec.set("prefab", Json(prefabName));
+    Builder b(*this, engine);
+    engine.beginBatch();
+    GameObject* root = b.object(spec, parent, nullptr, "<instantiate>", error);
+    bool ok = root && b.setFields(error);
+    engine.endBatch();
+    if (!ok && root) engine.destroy(*root);
+    return ok ? root : nullptr;
+}
+
+const Json* SceneFiles::prefab(const std::string& name, std::string& file, std::string& error) {
+    auto it = prefabCache_.find(name);
+    if (it == prefabCache_.end()) {
+        if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+            error = "prefab name \"" + name + "\" is not a prefab";
+            return nullptr;
+        }
+        std::string path = dir_ + "/prefabs/" + name + ".json";
+        auto doc = parseFile(path, error);
+        if (!doc) return nullptr;
+        it = prefabCache_.emplace(name, std::make_pair(path, std::move(doc))).first;
+    }
+    file = it->second.first;
+    return it->second.second.get();
+}
+
+}  // namespace tillmark

@@ -1,0 +1,195 @@
+#include "platform/engine/scene_loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/registry.hpp"
+
+namespace tillmark {
+
+// A script with one field of every kind the loader reads, and methods for each
+// binding argument type.
+class LoaderProbe : public Script {
+public:
+    int count = 0;
+    float speed = 1;
+    bool flag = false;
+    std::string label;
+    Vec3 offset{};
+    Handle<GameObject> target;
+    Handle<LoaderProbe> peer;
+    std::vector<Handle<GameObject>> group;
+    std::vector<int> numbers;
+    std::vector<MethodBinding> calls;
+
+    void bump() { ++count; }
+    void add(int n) { count += n; }
+    void scale(float f) { speed *= f; }
+    void name(const std::string& s) { label = s; }
+    int secretValue() const { return secret; }
+    void awake() override { awakeSawTarget = static_cast<bool>(target); }
+    bool awakeSawTarget = false;
+
+    static void describe(ClassBuilder<LoaderProbe>& c) {
+        c.field("count", &LoaderProbe::count)
+            .field("speed", &LoaderProbe::speed)
+            .field("flag", &LoaderProbe::flag)
+            .field("label", &LoaderProbe::label)
+            .field("offset", &LoaderProbe::offset)
+            .field("target", &LoaderProbe::target)
+            .field("peer", &LoaderProbe::peer)
+            .field("group", &LoaderProbe::group)
+            .field("numbers", &LoaderProbe::numbers)
+            .field("calls", &LoaderProbe::calls)
+            .field("secret", &LoaderProbe::secret);
+        c.method("bump", &LoaderProbe::bump)
+            .method("add", &LoaderProbe::add)
+            .method("scale", &LoaderProbe::scale)
+            .method("name", &LoaderProbe::name);
+    }
+
+private:
+    int secret = 0;  // private fields are reachable from data too
+};
+TILLMARK_REGISTER(LoaderProbe);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tillmark_scenes_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "prefabs");
+        write("scenes/build.json", R"({"scenes": ["First", "Second"]})");
+        files = std::make_unique<SceneFiles>(dir.string());
+        engine.setSceneSource(files.get());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    bool load(const std::string& name) { return engine.switchScene(name, error); }
+
+    fs::path dir;
+    Engine engine;
+    std::unique_ptr<SceneFiles> files;
+    std::string error;
+};
+
+TEST_F(SceneLoaderTest, SetsEveryFieldKindBeforeAwake) {
+    write("scenes/S.json", R"({"objects": [
+      {"name": "A", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "components": [
+        {"type": "LoaderProbe", "count": 3, "speed": 2.5, "flag": true, "label": "hi", "offset": [1, 0, -1],
+         "target": "/B/C", "peer": "/B", "group": ["/B", null, "/B/C"], "numbers": [4, 5], "secret": 9}]},
+      {"name": "B", "components": [{"type": "LoaderProbe"}], "children": [{"name": "C", "active": false}]}
+    ]})");
+    ASSERT_TRUE(load("S")) << error;
+    GameObject* a = engine.findPath("/A");
+    ASSERT_NE(a, nullptr);
+    auto* p = a->getComponent<LoaderProbe>();
+    EXPECT_EQ(a->tag(), "Player");
+    EXPECT_NEAR(a->transform().eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(p->count, 3);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_EQ(p->offset, (Vec3{1, 0, -1}));
+    EXPECT_EQ(p->target.get(), engine.findPath("/B/C"));  // a forward reference
+    EXPECT_EQ(p->peer.get(), engine.findPath("/B")->getComponent<LoaderProbe>());
+    ASSERT_EQ(p->group.size(), 3u);
+    EXPECT_FALSE(p->group[1]);
+    EXPECT_EQ(p->numbers, (std::vector<int>{4, 5}));
+    EXPECT_EQ(p->secretValue(), 9);
+    EXPECT_TRUE(p->awakeSawTarget);
+    EXPECT_FALSE(engine.findPath("/B/C")->activeSelf());
+}
+
+TEST_F(SceneLoaderTest, RefusesUnknownNamesWithFileObjectAndName) {
+    struct Case {
+        const char* components;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"type": "NoSuchScript"}])", "unknown script \"NoSuchScript\""},
+        {R"([{"type": "LoaderProbe", "cuont": 1}])", "unknown field \"cuont\" of LoaderProbe"},
+        {R"([{"type": "LoaderProbe", "calls": [{"target": "/Obj", "method": "LoaderProbe.bmup"}]}])",
+         "unknown method LoaderProbe.bmup"},
+        {R"([{"type": "LoaderProbe", "count": 1.5}])", "LoaderProbe.count: expected a whole number"},
+        {R"([{"type": "LoaderProbe", "target": "/Nowhere"}])", "no object at path \"/Nowhere\""},
+        {R"([{"type": "LoaderProbe", "calls": [{"target": "/Obj", "method": "LoaderProbe.add"}]}])",
+         "takes an int argument"},
+    };
+    for (const Case& c : cases) {
+        write("scenes/Bad.json", std::string(R"({"objects": [{"name": "Obj", "components": )") + c.components +
+                                     "}]}");
+        EXPECT_FALSE(load("Bad"));
+        EXPECT_NE(error.find("Bad.json:1: /Obj: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(engine.objects().empty()) << "a refused scene leaves nothing behind";
+    }
+}
+
+TEST_F(SceneLoaderTest, BindingsCarryTheirArgument) {
+    write("scenes/S.json", R"({"objects": [
+      {"name": "T", "components": [{"type": "LoaderProbe"}]},
+      {"name": "Caller", "components": [{"type": "LoaderProbe", "calls": [
+        {"target": "/T", "method": "LoaderProbe.add", "arg": 4},
+        {"target": "/T", "method": "LoaderProbe.scale", "arg": 0.5},
+        {"target": "/T", "method": "LoaderProbe.name", "arg": "go"},
+        {"target": "/T", "method": "LoaderProbe.bump"}]}]}
+    ]})");
+    ASSERT_TRUE(load("S")) << error;
+    auto* caller = engine.findPath("/Caller")->getComponent<LoaderProbe>();
+    auto* t = engine.findPath("/T")->getComponent<LoaderProbe>();
+    for (const MethodBinding& b : caller->calls) EXPECT_TRUE(b.invoke());
+    EXPECT_EQ(t->count, 5);
+    EXPECT_FLOAT_EQ(t->speed, 0.5f);
+    EXPECT_EQ(t->label, "go");
+    EXPECT_EQ(caller->count, 0);
+    destroy(t->gameObject());
+    engine.frame(0);
+    EXPECT_FALSE(caller->calls[0].invoke());  // its target is gone
+}
+
+TEST_F(SceneLoaderTest, PrefabInstancesAreRenamedMovedAndOverridden) {
+    write("prefabs/Cart.json", R"({"name": "Cart", "components": [{"type": "LoaderProbe", "count": 1,
+        "target": "Wheel"}], "children": [{"name": "Wheel", "components": [{"type": "LoaderProbe",
+        "target": "."}]}]})");
+    write("scenes/S.json", R"({"objects": [
+      {"prefab": "Cart", "name": "Cart1", "position": [5, 0, 0]},
+      {"prefab": "Cart", "name": "Cart2", "overrides": [{"type": "LoaderProbe", "count": 7},
+                                                         {"path": "Wheel", "type": "LoaderProbe", "flag": true}]}
+    ]})");
+    ASSERT_TRUE(load("S")) << error;
+    GameObject* c1 = engine.findPath("/Cart1");
+    GameObject* c2 = engine.findPath("/Cart2");
+    ASSERT_TRUE(c1 && c2);
+    EXPECT_EQ(c1->transform().position().x, 5);
+    EXPECT_EQ(c1->getComponent<LoaderProbe>()->count, 1);
+    EXPECT_EQ(c2->getComponent<LoaderProbe>()->count, 7);
+    // Relative paths inside a prefab start from its own instance.
+    EXPECT_EQ(c1->getComponent<LoaderProbe>()->target.get(), engine.findPath("/Cart1/Wheel"));
+    EXPECT_EQ(engine.findPath("/Cart2/Wheel")->getComponent<LoaderProbe>()->target.get(), c2);
+    EXPECT_TRUE(engine.findPath("/Cart2/Wheel")->getComponent<LoaderProbe>()->flag);
+    EXPECT_FALSE(engine.findPath("/Cart1/Wheel")->getComponent<LoaderProbe>()->flag);
+
+    GameObject* c3 = files->instantiate(engine, "Cart", nullptr, error);
+    ASSERT_NE(c3, nullptr) << error;
+    EXPECT_EQ(c3->getComponent<LoaderProbe>()->target.get(), c3->findChild("Wheel"));
+}
+
+TEST_F(SceneLoaderTest, BuildListGivesIndicesAndNamesAreNotPaths) {
+    ASSERT_TRUE(files->loadBuildList(engine, error)) << error;
+    write("scenes/Second.json", R"({"objects": [{"name": "X"}]})");
+    engine.loadScene(1);
+    engine.frame(0.02);
+    EXPECT_EQ(engine.activeScene().name, "Second");
+    EXPECT_EQ(engine.activeScene().buildIndex, 1);
+    EXPECT_FALSE(load("../scenes/Second"));
+}
+
+}  // namespace
+}  // namespace tillmark

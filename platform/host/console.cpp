@@ -1,0 +1,561 @@
+#include "platform/host/console.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/engine/contacts.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/request_log.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace tillmark {
+
+namespace {
+
+constexpr double kFloatTolerance = 1e-4;
+
+bool isQuoted(const std::string& t) { return t.size() >= 2 && t.front() == '"' && t.back() == '"'; }
+
+std::string unquote(const std::string& t) {
+    std::string out;
+    for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+        char c = t[i];
+        if (c == '\\' && i + 2 < t.size()) {
+            char n = t[++i];
+            out += n == 'n' ? '\n' : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string floatText(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(d));
+    return std::string(buf, r.ptr);
+}
+
+std::string pathOf(Object* o) {
+    if (auto* g = dynamic_cast<GameObject*>(o)) return g->path();
+    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().path() + ":" + c->className();
+    return "null";
+}
+
+GameObject* objectOf(Object* o) {
+    if (auto* g = dynamic_cast<GameObject*>(o)) return g;
+    if (auto* c = dynamic_cast<Component*>(o)) return &c->gameObject();
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> splitConsoleLine(const std::string& line, std::string& error) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#') {
+            break;
+        } else if (c == '"') {
+            std::size_t j = i + 1;
+            while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+            if (j >= line.size()) {
+                error = "unterminated string";
+                return std::nullopt;
+            }
+            out.push_back(line.substr(i, j - i + 1));
+            i = j + 1;
+        } else {
+            std::size_t j = i;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+            out.push_back(line.substr(i, j - i));
+            i = j;
+        }
+    }
+    return out;
+}
+
+Console::Console(GameHost& host, double dt, std::ostream& out) : host_(host), dt_(dt), out_(out) {
+    frameRunner_ = [this] { host_.engine().frame(dt_); };
+}
+
+void Console::advanceFrames(long long n) {
+    for (long long i = 0; i < n; ++i) frameRunner_();
+}
+
+std::optional<Value> Console::parseValue(const std::string& t) {
+    if (isQuoted(t)) return Value::string(unquote(t));
+    if (t == "true") return Value::boolean(true);
+    if (t == "false") return Value::boolean(false);
+    if (t == "null") return Value::ref(nullptr);
+    const char* b = t.data();
+    const char* e = b + t.size();
+    if (t.find_first_of(".eE") == std::string::npos) {
+        long long i = 0;
+        auto r = std::from_chars(b, e, i);
+        if (r.ec == std::errc() && r.ptr == e) return Value::integer(i);
+    }
+    double d = 0;
+    auto r = std::from_chars(b, e, d);
+    if (r.ec == std::errc() && r.ptr == e) return Value::number(d);
+    return std::nullopt;
+}
+
+std::string Console::format(const Value& v) {
+    switch (v.kind) {
+        case Value::Kind::None: return "none";
+        case Value::Kind::Bool: return v.b ? "true" : "false";
+        case Value::Kind::Int: return std::to_string(v.i);
+        case Value::Kind::Float: return floatText(v.f);
+        case Value::Kind::String: return quote(v.s);
+        case Value::Kind::Vec3: return floatText(v.v.x) + " " + floatText(v.v.y) + " " + floatText(v.v.z);
+        case Value::Kind::Object: return pathOf(v.object);
+    }
+    return "?";
+}
+
+int Console::run(std::istream& in, const std::string& fileName) {
+    file_ = fileName;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++line_;
+        if (!runLine(line)) return 2;
+        if (host_.engine().quitRequested()) break;
+    }
+    if (failures_ > 0) {
+        out_ << "FAILED: " << failures_ << " of " << expectations_ << " expectations\n";
+        return 1;
+    }
+    out_ << "ok: " << expectations_ << " expectations\n";
+    return 0;
+}
+
+bool Console::runLine(const std::string& line) {
+    std::string error;
+    auto words = splitConsoleLine(line, error);
+    if (words && !words->empty()) {
+        auto err = command(*words);
+        if (!err) return true;
+        error = *err;
+    } else if (words) {
+        return true;
+    }
+    out_ << "ERROR " << file_ << ":" << line_ << ": " << error << "\n";
+    return false;
+}
+
+std::optional<std::string> Console::command(const Args& a) {
+    const std::string& c = a[0];
+    auto need = [&](std::size_t n) -> std::optional<std::string> {
+        if (a.size() != n) return "'" + c + "' takes " + std::to_string(n - 1) + " argument(s)";
+        return std::nullopt;
+    };
+    if (c == "load") {
+        if (auto e = need(2)) return e;
+        std::string error;
+        if (!host_.engine().switchScene(a[1], error)) return "cannot load scene " + a[1] + ": " + error;
+        return std::nullopt;
+    }
+    if (c == "frames" || c == "seconds") {
+        if (auto e = need(2)) return e;
+        auto v = parseValue(a[1]);
+        if (!v || !v->isNumber() || v->asDouble() < 0) return "'" + c + "' takes a number >= 0";
+        long long n = c == "frames" ? static_cast<long long>(v->asDouble())
+                                    : std::llround(v->asDouble() / dt_);
+        advanceFrames(n);
+        return std::nullopt;
+    }
+    if (c == "set") return setCommand(a);
+    if (c == "call") return callCommand(a);
+    if (c == "click") {
+        if (auto e = need(2)) return e;
+        Target t;
+        if (auto e = resolve(a[1], t)) return e;
+        GameObject* o = objectOf(t.value.object);
+        Button* b = o ? o->getComponent<Button>() : nullptr;
+        if (!b) return "no button at " + a[1];
+        if (!b->click()) out_ << "note " << file_ << ":" << line_ << ": " << a[1] << " is not pressable now\n";
+        return std::nullopt;
+    }
+    if (c == "trigger") {
+        if (auto e = need(3)) return e;
+        Target t;
+        if (auto e = resolve(a[1], t)) return e;
+        GameObject* o = objectOf(t.value.object);
+        if (!o) return a[1] + " is not an object";
+        // A stand-in collider tagged TAG touches REF once, then goes away.
+        GameObject& other = host_.engine().createObject("trigger:" + a[2]);
+        other.setTag(a[2]);
+        auto& col = other.addComponent<Collider>();
+        col.isTrigger = true;
+        for (auto& comp : o->components())
+            if (auto* s = dynamic_cast<Script*>(comp.get()); s && s->isActiveAndEnabled()) s->onTriggerEnter(col);
+        host_.engine().destroy(other);
+        return std::nullopt;
+    }
+    if (c == "expect") return expectCommand(a);
+    if (c == "print") {
+        std::size_t at = 1;
+        std::string label;
+        Value v;
+        if (auto e = subject(a, at, label, v)) return e;
+        if (at != a.size()) return "'print' takes one subject";
+        out_ << label << " = " << format(v) << "\n";
+        return std::nullopt;
+    }
+    if (auto it = commands_.find(c); it != commands_.end()) return it->second(*this, a);
+    return "unknown command '" + c + "'";
+}
+
+std::optional<std::string> Console::setCommand(const Args& a) {
+    if (a.size() >= 2 && a[1] == "pref") {
+        if (a.size() != 5) return "usage: set pref int|float|string KEY VALUE";
+        auto v = parseValue(a[4]);
+        const std::string key = isQuoted(a[3]) ? unquote(a[3]) : a[3];
+        if (a[2] == "int" && v && v->kind == Value::Kind::Int) {
+            Prefs::setInt(key, static_cast<int>(v->i));
+        } else if (a[2] == "float" && v && v->isNumber()) {
+            Prefs::setFloat(key, static_cast<float>(v->asDouble()));
+        } else if (a[2] == "string" && v && v->kind == Value::Kind::String) {
+            Prefs::setString(key, v->s);
+        } else {
+            return "set pref: '" + a[4] + "' is not a value of type " + a[2];
+        }
+        return std::nullopt;
+    }
+    if (a.size() == 3 && a[1] == "level") {
+        auto v = parseValue(a[2]);
+        if (!v || v->kind != Value::Kind::Int) return "set level takes a whole number";
+        if (!levelNumber_) return "the game has no level number";
+        *levelNumber_ = static_cast<int>(v->i);
+        return std::nullopt;
+    }
+    if (a.size() == 3 && a[1] == "timescale") {
+        auto v = parseValue(a[2]);
+        if (!v || !v->isNumber()) return "set timescale takes a number";
+        host_.engine().setTimeScale(v->asDouble());
+        return std::nullopt;
+    }
+    if (a.size() == 4 && a[1] == "field") {
+        Target t;
+        if (auto e = resolve(a[2], t)) return e;
+        if (!t.field || t.index) return a[2] + " is not a settable field";
+        auto v = parseValue(a[3]);
+        if (!v) return "'" + a[3] + "' is not a value";
+        if (v->kind == Value::Kind::String && (t.field->typeName == "GameObject" || t.field->typeName == "Component")) {
+            Target target;
+            if (auto e = resolve(v->s, target)) return e;
+            v = target.value;
+        }
+        std::string error;
+        if (!t.field->set(*t.component, *v, error)) return a[2] + ": " + error;
+        return std::nullopt;
+    }
+    return "usage: set pref|level|timescale|field ...";
+}
+
+std::optional<std::string> Console::callCommand(const Args& a) {
+    if (a.size() != 2 && a.size() != 3) return "usage: call [REF:]CLASS.METHOD [ARG]";
+    std::string spec = a[1];
+    GameObject* on = nullptr;
+    if (std::size_t colon = spec.rfind(':'); colon != std::string::npos) {
+        Target t;
+        if (auto e = resolve(spec.substr(0, colon), t)) return e;
+        on = objectOf(t.value.object);
+        if (!on) return spec.substr(0, colon) + " is not an object";
+        spec = spec.substr(colon + 1);
+    }
+    std::size_t dot = spec.find('.');
+    if (dot == std::string::npos) return "call needs CLASS.METHOD";
+    std::string cls = spec.substr(0, dot), name = spec.substr(dot + 1);
+    Component* comp = nullptr;
+    if (auto e = componentOf(cls, on, comp)) return e;
+    const ClassInfo* ci = ScriptRegistry::instance().find(cls);
+    const MethodInfo* mi = ci->method(name);
+    if (!mi) return "unknown method " + cls + "." + name;
+    MethodArg arg;
+    arg.kind = mi->arg;
+    std::optional<Value> v;
+    if (a.size() == 3) v = parseValue(a[2]);
+    bool ok = false;
+    switch (mi->arg) {
+        case ArgKind::None: ok = a.size() == 2; break;
+        case ArgKind::Int:
+            ok = v && v->kind == Value::Kind::Int;
+            if (ok) arg.i = static_cast<int>(v->i);
+            break;
+        case ArgKind::Float:
+            ok = v && v->isNumber();
+            if (ok) arg.f = static_cast<float>(v->asDouble());
+            break;
+        case ArgKind::String:
+            ok = v && v->kind == Value::Kind::String;
+            if (ok) arg.s = v->s;
+            break;
+    }
+    if (!ok) return "wrong argument for " + cls + "." + name;
+    mi->call(*comp, arg);
+    return std::nullopt;
+}
+
+std::optional<std::string> Console::componentOf(const std::string& cls, GameObject* on, Component*& out) {
+    const ClassInfo* ci = ScriptRegistry::instance().find(cls);
+    if (!ci) return "unknown class " + cls;
+    out = nullptr;
+    if (on) {
+        for (auto& c : on->components())
+            if (ci->isInstance(*c)) {
+                out = c.get();
+                break;
+            }
+        if (!out) return on->path() + " has no " + cls;
+    } else {
+        out = host_.engine().findFirst(cls);
+        if (!out) return "no live instance of " + cls;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Console::fieldOf(Component& c, const std::string& spec, Target& out) {
+    std::string name = spec;
+    std::optional<std::size_t> index;
+    if (std::size_t br = spec.find('['); br != std::string::npos) {
+        if (spec.back() != ']') return "bad index in " + spec;
+        name = spec.substr(0, br);
+        std::size_t i = 0;
+        std::string digits = spec.substr(br + 1, spec.size() - br - 2);
+        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
+        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return "bad index in " + spec;
+        index = i;
+    }
+    const ClassInfo* ci = ScriptRegistry::instance().find(c.className());
+    const FieldInfo* fi = ci ? ci->field(name) : nullptr;
+    if (!fi) return "unknown field " + c.className() + "." + name;
+    out.component = &c;
+    out.field = fi;
+    out.index = index;
+    if (fi->isArray) {
+        if (!index) return c.className() + "." + name + " is an array: give an index";
+        if (*index >= fi->count(c))
+            return c.className() + "." + name + "[" + std::to_string(*index) + "] is past the end (" +
+                   std::to_string(fi->count(c)) + " entries)";
+        out.value = fi->getAt(c, *index);
+    } else {
+        if (index) return c.className() + "." + name + " is not an array";
+        out.value = fi->get(c);
+    }
+    out.object = objectOf(out.value.object);
+    return std::nullopt;
+}
+
+std::optional<std::string> Console::resolve(const std::string& ref, Target& out) {
+    out = {};
+    if (ref.empty()) return "empty reference";
+    if (std::size_t colon = ref.rfind(':'); colon != std::string::npos) {
+        Target left;
+        if (auto e = resolve(ref.substr(0, colon), left)) return e;
+        GameObject* on = objectOf(left.value.object);
+        if (!on) return ref.substr(0, colon) + " is not an object";
+        std::string rest = ref.substr(colon + 1);
+        std::size_t dot = rest.find('.');
+        if (dot == std::string::npos) {
+            Component* c = nullptr;
+            if (auto e = componentOf(rest, on, c)) return e;
+            out.component = c;
+            out.object = on;
+            out.value = Value::ref(c);
+            return std::nullopt;
+        }
+        Component* c = nullptr;
+        if (auto e = componentOf(rest.substr(0, dot), on, c)) return e;
+        return fieldOf(*c, rest.substr(dot + 1), out);
+    }
+    if (ref.front() == '/') {
+        GameObject* o = host_.engine().findPath(ref);
+        if (!o) return "no object at path " + ref;
+        out.object = o;
+        out.value = Value::ref(o);
+        return std::nullopt;
+    }
+    std::size_t dot = ref.find('.');
+    std::string cls = ref.substr(0, dot);
+    Component* c = nullptr;
+    if (auto e = componentOf(cls, nullptr, c)) return e;
+    if (dot == std::string::npos) {
+        out.object = &c->gameObject();
+        out.component = c;
+        out.value = Value::ref(&c->gameObject());
+        return std::nullopt;
+    }
+    return fieldOf(*c, ref.substr(dot + 1), out);
+}
+
+std::optional<std::string> Console::subject(const Args& a, std::size_t& at, std::string& label, Value& out) {
+    if (at >= a.size()) return "missing subject";
+    const std::string kind = a[at++];
+    auto arg = [&]() -> std::optional<std::string> {
+        if (at >= a.size()) return std::nullopt;
+        return a[at++];
+    };
+    if (kind == "level" || kind == "timescale" || kind == "scene") {
+        label = kind;
+        if (kind == "level") {
+            if (!levelNumber_) return "the game has no level number";
+            out = Value::integer(*levelNumber_);
+        } else if (kind == "timescale") {
+            out = Value::number(host_.engine().timeScale());
+        } else {
+            out = Value::string(host_.engine().activeScene().name);
+        }
+        return std::nullopt;
+    }
+    auto word = arg();
+    if (!word) return "'" + kind + "' needs an argument";
+    label = kind + " " + *word;
+    const std::string& w = *word;
+    if (kind == "pref") {
+        const std::string key = isQuoted(w) ? unquote(w) : w;
+        PrefsStore& p = Prefs::store();
+        // Report what the store holds, whatever its type; missing reads as 0.
+        switch (p.typeOf(key)) {
+            case PrefsStore::ValueType::None: out = Value::integer(0); break;
+            case PrefsStore::ValueType::Int: out = Value::integer(p.getInt(key)); break;
+            case PrefsStore::ValueType::Float: out = Value::number(p.getFloat(key)); break;
+            case PrefsStore::ValueType::String: out = Value::string(p.getString(key)); break;
+        }
+        return std::nullopt;
+    }
+    if (kind == "sound" || kind == "ad") {
+        out = Value::integer(RequestLog::instance().count(kind, w));
+        return std::nullopt;
+    }
+    if (kind == "event") {
+        Analytics* an = Analytics::current();
+        out = Value::integer(an ? an->count(w) : 0);
+        return std::nullopt;
+    }
+    if (kind == "count") {
+        long long n = 0;
+        for (auto& o : host_.engine().objects())
+            if (o->activeInHierarchy() && !o->pendingDestroy() && o->tag() == w) ++n;
+        out = Value::integer(n);
+        return std::nullopt;
+    }
+    if (kind == "field" || kind == "text" || kind == "active" || kind == "position") {
+        std::string ref = w;
+        char axis = 0;
+        if (kind == "position" && ref.size() > 2 && ref[ref.size() - 2] == '.' &&
+            (ref.back() == 'x' || ref.back() == 'y' || ref.back() == 'z')) {
+            axis = ref.back();
+            ref = ref.substr(0, ref.size() - 2);
+        }
+        Target t;
+        if (auto e = resolve(ref, t)) return e;
+        if (kind == "field") {
+            if (!t.field) return ref + " is not a field";
+            out = t.value;
+            return std::nullopt;
+        }
+        GameObject* o = objectOf(t.value.object);
+        if (!o) return ref + " holds no object";
+        if (kind == "active") {
+            out = Value::boolean(o->activeSelf());
+        } else if (kind == "text") {
+            Text* txt = dynamic_cast<Text*>(t.value.object);
+            if (!txt) txt = o->getComponent<Text>();
+            if (!txt) return ref + " has no text";
+            out = Value::string(txt->text);
+        } else {
+            Vec3 p = o->transform().position();
+            out = axis == 'x' ? Value::number(p.x) : axis == 'y' ? Value::number(p.y)
+                : axis == 'z' ? Value::number(p.z) : Value::vector(p);
+        }
+        return std::nullopt;
+    }
+    if (auto it = subjects_.find(kind); it != subjects_.end()) return it->second(*this, w, out);
+    return "unknown subject '" + kind + "'";
+}
+
+std::optional<std::string> Console::expectCommand(const Args& a) {
+    if (a.size() == 3 && a[1] == "log") {
+        if (!isQuoted(a[2])) return "expect log takes a quoted text";
+        ++expectations_;
+        std::string text = unquote(a[2]);
+        if (!log_.contains(text)) {
+            ++failures_;
+            out_ << "FAIL " << file_ << ":" << line_ << ": log has no line containing " << quote(text) << "\n";
+        }
+        return std::nullopt;
+    }
+    std::size_t at = 1;
+    std::string label;
+    Value actual;
+    if (auto e = subject(a, at, label, actual)) return e;
+    if (a.size() != at + 2) return "usage: expect SUBJECT OP VALUE";
+    const std::string& op = a[at];
+    auto expected = parseValue(a[at + 1]);
+    if (!expected) return "'" + a[at + 1] + "' is not a value";
+    static const char* const ops[] = {"==", "!=", "<", "<=", ">", ">="};
+    bool known = false;
+    for (const char* o : ops) known = known || op == o;
+    if (!known) return "unknown operator '" + op + "'";
+
+    // -1 less, 0 equal, 1 greater; nullopt when the two cannot be ordered.
+    std::optional<int> cmp;
+    if (actual.isNumber() && expected->isNumber()) {
+        double x = actual.asDouble(), y = expected->asDouble();
+        bool anyFloat = actual.kind == Value::Kind::Float || expected->kind == Value::Kind::Float;
+        if (anyFloat ? std::fabs(x - y) <= kFloatTolerance : x == y)
+            cmp = 0;
+        else
+            cmp = x < y ? -1 : 1;
+    } else if (actual.kind == Value::Kind::Bool && expected->kind == Value::Kind::Bool) {
+        cmp = actual.b == expected->b ? 0 : 2;
+    } else if (actual.kind == Value::Kind::String && expected->kind == Value::Kind::String) {
+        cmp = actual.s == expected->s ? 0 : actual.s < expected->s ? -1 : 1;
+    } else if (actual.kind == Value::Kind::Object) {
+        std::string path = actual.object ? pathOf(actual.object) : "null";
+        std::string want = expected->kind == Value::Kind::String ? expected->s : format(*expected);
+        cmp = path == want ? 0 : 2;
+    }
+    bool pass = false;
+    if (cmp) {
+        int c = *cmp;
+        if (op == "==") pass = c == 0;
+        else if (op == "!=") pass = c != 0;
+        else if (c == 2) return label + " cannot be ordered with " + op;
+        else if (op == "<") pass = c < 0;
+        else if (op == "<=") pass = c <= 0;
+        else if (op == ">") pass = c > 0;
+        else pass = c >= 0;
+    }
+    ++expectations_;
+    if (!pass) {
+        ++failures_;
+        out_ << "FAIL " << file_ << ":" << line_ << ": " << label << " is " << format(actual) << ", expected " << op
+             << " " << a[at + 1] << "\n";
+    }
+    return std::nullopt;
+}
+
+}  // namespace tillmark

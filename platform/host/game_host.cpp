@@ -1,0 +1,72 @@
+#include "platform/host/game_host.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "platform/engine/log.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/random.hpp"
+
+namespace tillmark {
+
+// Flushes the store every few seconds while dirty, on pause and on quit.
+class GameHost::PrefsFlusher : public EngineModule {
+public:
+    explicit PrefsFlusher(PrefsStore& s) : store_(s) {}
+    void endFrame(double realTime) override { store_.tick(realTime); }
+    void applicationPause(bool paused) override {
+        if (paused) store_.flush();
+    }
+    void quitting() override { store_.flush(); }
+
+private:
+    PrefsStore& store_;
+};
+
+std::string GameHost::defaultAssetsDir() {
+    if (const char* env = std::getenv("TILLMARK_ASSETS")) return env;
+    return TILLMARK_ASSETS_DIR;
+}
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+    if (options_.assetsDir.empty()) options_.assetsDir = defaultAssetsDir();
+    std::string prefsPath, analyticsPath;
+    if (!options_.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.dataDir, ec);
+        if (ec) Log::error("Data folder " + options_.dataDir + " cannot be created: " + ec.message());
+        prefsPath = options_.dataDir + "/prefs.db";
+        analyticsPath = options_.dataDir + "/analytics.db";
+    }
+    prefs_ = std::make_unique<PrefsStore>(prefsPath);
+    analytics_ = std::make_unique<Analytics>(analyticsPath);
+    Prefs::setStore(prefs_.get());
+    Analytics::setCurrent(analytics_.get());
+    Random::seed(options_.seed);
+    scenes_ = std::make_unique<SceneFiles>(options_.assetsDir);
+    engine_ = std::make_unique<Engine>();
+    engine_->setSceneSource(scenes_.get());
+    std::string error;
+    if (!scenes_->loadBuildList(*engine_, error)) Log::error(error);
+    flusher_ = std::make_unique<PrefsFlusher>(*prefs_);
+    engine_->addModule(flusher_.get());
+}
+
+GameHost::~GameHost() {
+    quit();
+    engine_.reset();
+    Analytics::setCurrent(nullptr);
+    Prefs::setStore(nullptr);
+}
+
+bool GameHost::loadNow(const std::string& scene) {
+    std::string error;
+    if (engine_->switchScene(scene, error)) return true;
+    Log::error(error);
+    return false;
+}
+
+void GameHost::quit() { engine_->shutdown(); }
+
+}  // namespace tillmark

@@ -1,0 +1,47 @@
+#pragma once
+// Puts the platform together for one run: engine, scene files, preferences
+// store, analytics, and the module that keeps the store flushed. The game, the
+// tests and the benchmarks all start from here.
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.hpp"
+#include "platform/engine/scene_loader.hpp"
+#include "platform/prefs/prefs_store.hpp"
+#include "platform/services/analytics.hpp"
+
+namespace tillmark {
+
+struct HostOptions {
+    std::string dataDir;    // empty: nothing is written to disk
+    std::string assetsDir;  // default: the source tree's assets folder
+    unsigned seed = 0;
+};
+
+class GameHost {
+public:
+    explicit GameHost(HostOptions options);
+    ~GameHost();
+
+    Engine& engine() { return *engine_; }
+    SceneFiles& scenes() { return *scenes_; }
+    PrefsStore& prefs() { return *prefs_; }
+    Analytics& analytics() { return *analytics_; }
+    const HostOptions& options() const { return options_; }
+    // Switches to the scene now; false (and an error line) when it is refused.
+    bool loadNow(const std::string& scene);
+    void quit();
+
+    static std::string defaultAssetsDir();
+
+private:
+    class PrefsFlusher;
+    HostOptions options_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<Analytics> analytics_;
+    std::unique_ptr<SceneFiles> scenes_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<PrefsFlusher> flusher_;
+};
+
+}  // namespace tillmark

@@ -1,0 +1,444 @@
+#include "platform/prefs/prefs_store.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/log.hpp"
+
+namespace tillmark {
+namespace {
+
+namespace fs = std::filesystem;
+using Stored = std::variant<std::monostate, int, float, std::string>;
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+void put(PrefsStore& store, const std::string& key, const Stored& value) {
+    if (const int* i = std::get_if<int>(&value)) store.setInt(key, *i);
+    if (const float* f = std::get_if<float>(&value)) store.setFloat(key, *f);
+    if (const std::string* s = std::get_if<std::string>(&value)) store.setString(key, *s);
+}
+
+// Every getter gives the stored value when the type matches and the default otherwise.
+void expectHolds(const PrefsStore& store, const std::string& key, const Stored& value) {
+    SCOPED_TRACE("key " + key);
+    EXPECT_EQ(store.hasKey(key), !std::holds_alternative<std::monostate>(value));
+    const int* i = std::get_if<int>(&value);
+    const float* f = std::get_if<float>(&value);
+    const std::string* s = std::get_if<std::string>(&value);
+    EXPECT_EQ(store.getInt(key, -99), i ? *i : -99);
+    EXPECT_EQ(bits(store.getFloat(key, -1.5f)), bits(f ? *f : -1.5f));
+    EXPECT_EQ(store.getString(key, "fallback"), s ? *s : "fallback");
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// SQLite bumps this header field once per committed write transaction.
+std::uint32_t changeCounter(const std::string& path) {
+    const std::string header = readBytes(path).substr(24, 4);
+    std::uint32_t n = 0;
+    for (char c : header) n = (n << 8) | static_cast<unsigned char>(c);
+    return n;
+}
+
+using RawDb = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+RawDb openRaw(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    return RawDb(db, &sqlite3_close);
+}
+
+void execRaw(const RawDb& db, const char* sql) {
+    ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db.get());
+}
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        dir_ = fs::temp_directory_path() /
+               ("tillmark_prefs_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(PrefsStoreTest, TypedReadsGiveStoredValueOrTheCallersDefault) {
+    PrefsStore store("");
+    const std::vector<std::pair<std::string, Stored>> cases = {
+        {"missing", std::monostate{}},
+        {"coins", 1250},
+        {"debt", -40},
+        {"volume", 0.75f},
+        {"farm", std::string("Lindenhof")},
+        {"digits", std::string("123")},
+        {"blank", std::string()},
+        {"Volume", 3},  // keys are case-sensitive: distinct from "volume"
+    };
+    for (const auto& [key, value] : cases) put(store, key, value);
+    for (const auto& [key, value] : cases) expectHolds(store, key, value);
+
+    EXPECT_EQ(store.getInt("missing"), 0);
+    EXPECT_EQ(bits(store.getFloat("missing")), bits(0.0f));
+    EXPECT_EQ(store.getString("missing"), "");
+}
+
+TEST_F(PrefsStoreTest, WritingAnotherTypeReplacesTheValue) {
+    PrefsStore store("");
+    store.setInt("slot", 7);
+    store.setFloat("slot", 1.25f);
+    expectHolds(store, "slot", 1.25f);
+    store.setString("slot", "seven");
+    expectHolds(store, "slot", std::string("seven"));
+    store.setInt("slot", 8);
+    expectHolds(store, "slot", 8);
+}
+
+TEST_F(PrefsStoreTest, MemoryOnlyStoreFlushesWithoutWritingAnything) {
+    LogCapture log;
+    {
+        PrefsStore store("");
+        store.setInt("coins", 5);
+        EXPECT_TRUE(store.dirty());
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(store.dirty());
+    }
+    EXPECT_FALSE(PrefsStore("").hasKey("coins"));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(PrefsStoreTest, EveryValueSurvivesReopenBitForBit) {
+    const std::vector<std::pair<std::string, Stored>> cases = {
+        {"int.min", std::numeric_limits<int>::min()},
+        {"int.max", std::numeric_limits<int>::max()},
+        {"int.zero", 0},
+        {"float.tenth", 0.1f},
+        {"float.negzero", -0.0f},
+        {"float.denormal", std::numeric_limits<float>::denorm_min()},
+        {"float.max", std::numeric_limits<float>::max()},
+        {"float.inf", -std::numeric_limits<float>::infinity()},
+        {"float.nan", std::bit_cast<float>(0x7fc12345u)},
+        {"string.empty", std::string()},
+        {"string.digits", std::string("007")},
+        {"string.nul", std::string("a\0b", 3)},
+        {"string.unicode", std::string("Mähdrescher 🚜")},
+        {"größe", 3},
+        {"トラクター", std::string("赤")},
+        {"", 11},
+    };
+    const std::string path = file("prefs.db");
+    {
+        PrefsStore store(path);
+        for (const auto& [key, value] : cases) put(store, key, value);
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(store.dirty());
+    }
+    PrefsStore reopened(path);
+    EXPECT_EQ(reopened.path(), path);
+    for (const auto& [key, value] : cases) expectHolds(reopened, key, value);
+}
+
+TEST_F(PrefsStoreTest, KeyChangingTypeBetweenSessionsKeepsOnlyTheLatestValue) {
+    const std::string path = file("prefs.db");
+    {
+        PrefsStore store(path);
+        store.setInt("morph", 5);
+    }  // the destructor flushes
+    {
+        PrefsStore store(path);
+        expectHolds(store, "morph", 5);
+        store.setString("morph", "five");
+    }
+    {
+        PrefsStore store(path);
+        expectHolds(store, "morph", std::string("five"));
+        store.setFloat("morph", 5.5f);
+    }
+    expectHolds(PrefsStore(path), "morph", 5.5f);
+}
+
+TEST_F(PrefsStoreTest, FlushWritesOnlyChangedKeysInOneTransaction) {
+    const std::string path = file("prefs.db");
+    PrefsStore store(path);
+    for (int i = 0; i < 50; ++i) store.setInt("field." + std::to_string(i), i);
+    const std::uint32_t before = changeCounter(path);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(changeCounter(path), before + 1);
+
+    // A key rewritten behind the store's back shows whether a later flush touches it.
+    execRaw(openRaw(path), "UPDATE prefs SET value = 999 WHERE key = 'field.0'");
+    store.setInt("field.1", -1);
+    const std::uint32_t afterEdit = changeCounter(path);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(changeCounter(path), afterEdit + 1);
+
+    // Rewriting equal values, or flushing with nothing changed, leaves the file alone.
+    store.setInt("field.1", -1);
+    store.setInt("field.2", 2);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(changeCounter(path), afterEdit + 1);
+
+    PrefsStore reopened(path);
+    EXPECT_EQ(reopened.getInt("field.0"), 999);
+    EXPECT_EQ(reopened.getInt("field.1"), -1);
+    EXPECT_EQ(reopened.getInt("field.49"), 49);
+}
+
+TEST_F(PrefsStoreTest, ZeroAndNegativeZeroAreDifferentWrites) {
+    PrefsStore store(file("prefs.db"));
+    store.setFloat("tilt", 0.0f);
+    ASSERT_TRUE(store.flush());
+    store.setFloat("tilt", -0.0f);
+    EXPECT_TRUE(store.dirty());
+}
+
+TEST_F(PrefsStoreTest, TickFlushesOnceTheFirstUnflushedWriteIsAnIntervalOld) {
+    const std::string path = file("prefs.db");
+    PrefsStore store(path);
+    store.tick(10.0);
+    store.setInt("coins", 1);
+    store.tick(11.0);
+    store.setInt("coins", 2);  // later writes do not postpone the flush
+    store.tick(12.9);
+    EXPECT_TRUE(store.dirty());
+    store.tick(13.0);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(PrefsStore(path).getInt("coins"), 2);
+
+    store.setFlushInterval(0.5);
+    store.tick(30.0);
+    store.setInt("coins", 3);
+    store.tick(30.4);
+    EXPECT_TRUE(store.dirty());
+    store.tick(30.5);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(PrefsStore(path).getInt("coins"), 3);
+}
+
+TEST_F(PrefsStoreTest, FailedFlushKeepsKeysDirtyUntilARetrySucceeds) {
+    // A writer blocks the start of the transaction; a reader only blocks its commit.
+    const struct {
+        const char* name;
+        const char* hold;
+    } blockers[] = {
+        {"writer", "BEGIN EXCLUSIVE"},
+        {"reader", "BEGIN; SELECT count(*) FROM prefs"},
+    };
+    for (const auto& b : blockers) {
+        SCOPED_TRACE(b.name);
+        const std::string path = file(std::string(b.name) + ".db");
+        PrefsStore store(path);
+        store.tick(0.0);
+        store.setInt("coins", 40);
+        RawDb other = openRaw(path);
+        execRaw(other, b.hold);
+
+        LogCapture log;
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.dirty());
+        EXPECT_TRUE(log.containsError(path));
+
+        // tick waits a full interval after a failure instead of retrying each frame.
+        store.tick(5.0);
+        store.tick(7.9);
+        EXPECT_EQ(log.lines().size(), 2u);
+
+        execRaw(other, "COMMIT");
+        store.tick(8.0);
+        EXPECT_FALSE(store.dirty());
+        EXPECT_EQ(PrefsStore(path).getInt("coins"), 40);
+    }
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedAndReplaced) {
+    // Each case leaves a file at the path that the store must not trust.
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const std::string& path) { writeBytes(path, "volume=3\nfarm=Lindenhof\n"); }},
+        {"corrupt pages",
+         [](const std::string& path) {
+             {
+                 PrefsStore store(path);
+                 for (int i = 0; i < 400; ++i) store.setString("field." + std::to_string(i), std::string(40, 'x'));
+             }
+             std::string bytes = readBytes(path);
+             for (std::size_t i = 4096; i < 4096 * 3 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xa5);
+             writeBytes(path, bytes);
+         }},
+        {"another program's tables",
+         [](const std::string& path) {
+             execRaw(openRaw(path), "CREATE TABLE scores (player TEXT, points INTEGER)");
+         }},
+        {"prefs table of another shape",
+         [](const std::string& path) {
+             execRaw(openRaw(path), "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT);"
+                                    "INSERT INTO prefs VALUES ('volume', '3')");
+         }},
+        {"unknown kind of value",
+         [](const std::string& path) {
+             PrefsStore(path).setInt("volume", 3);
+             execRaw(openRaw(path), "UPDATE prefs SET kind = 7");
+         }},
+        {"int out of range",
+         [](const std::string& path) {
+             PrefsStore(path).setInt("volume", 3);
+             execRaw(openRaw(path), "UPDATE prefs SET value = 1 << 40");
+         }},
+        {"string kind holding a number",
+         [](const std::string& path) {
+             PrefsStore(path).setString("volume", "3");
+             execRaw(openRaw(path), "UPDATE prefs SET value = 3");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file(std::string(c.name) + ".db");
+        c.make(path);
+        const std::string original = readBytes(path);
+
+        LogCapture log;
+        {
+            PrefsStore store(path);
+            EXPECT_FALSE(store.hasKey("volume"));
+            EXPECT_FALSE(store.hasKey("field.0"));
+            store.setInt("volume", 9);
+        }
+        const std::string damaged = path + ".damaged";
+        const bool reported = std::ranges::any_of(log.lines(), [&](const LogLine& l) {
+            return l.level == LogLevel::Error && l.text.find(path + " ") != std::string::npos &&
+                   l.text.find(damaged) != std::string::npos;
+        });
+        EXPECT_TRUE(reported);
+        EXPECT_EQ(readBytes(damaged), original);
+        EXPECT_EQ(PrefsStore(path).getInt("volume"), 9);
+    }
+}
+
+TEST_F(PrefsStoreTest, RepeatedDamageNeverOverwritesAnEarlierDamagedFile) {
+    const std::string path = file("prefs.db");
+    const std::vector<std::string> expectedNames = {path + ".damaged", path + ".damaged.1", path + ".damaged.2"};
+    for (std::size_t round = 0; round < expectedNames.size(); ++round) {
+        writeBytes(path, "junk from round " + std::to_string(round));
+        LogCapture log;
+        PrefsStore store(path);
+        EXPECT_TRUE(log.containsError(expectedNames[round]));
+    }
+    for (std::size_t round = 0; round < expectedNames.size(); ++round) {
+        EXPECT_EQ(readBytes(expectedNames[round]), "junk from round " + std::to_string(round));
+    }
+}
+
+TEST_F(PrefsStoreTest, LockedFileIsNotDamagedAndIsReadOnceItCanBeOpened) {
+    const std::string path = file("prefs.db");
+    PrefsStore(path).setInt("coins", 77);
+    RawDb other = openRaw(path);
+    execRaw(other, "BEGIN EXCLUSIVE");
+
+    LogCapture log;
+    PrefsStore store(path);
+    EXPECT_TRUE(log.containsError(path));
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    EXPECT_FALSE(store.hasKey("coins"));
+    store.setInt("fuel", 12);
+    EXPECT_FALSE(store.flush());
+
+    execRaw(other, "COMMIT");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.getInt("coins"), 77);  // stored keys fill in; keys set meanwhile win
+    EXPECT_EQ(PrefsStore(path).getInt("fuel"), 12);
+}
+
+TEST_F(PrefsStoreTest, UnwritableFolderLogsAndKeepsWorkingInMemory) {
+    writeBytes(file("blocker"), "a file where the folder should be");
+    const std::string path = file("blocker") + "/prefs.db";
+    LogCapture log;
+    PrefsStore store(path);
+    EXPECT_TRUE(log.containsError(path));
+    store.setString("farm", "Lindenhof");
+    EXPECT_EQ(store.getString("farm"), "Lindenhof");
+    log.clear();
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.dirty());
+    EXPECT_TRUE(log.containsError(path));
+}
+
+TEST_F(PrefsStoreTest, RelativePathIsAlwaysAFileName) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    for (const std::string name : {"file:prefs.db?mode=memory", ":memory:"}) {
+        SCOPED_TRACE(name);
+        PrefsStore(name).setInt("coins", 5);
+        EXPECT_TRUE(fs::exists(dir_ / name));
+        EXPECT_EQ(PrefsStore(name).getInt("coins"), 5);
+    }
+    fs::current_path(previous);
+}
+
+TEST_F(PrefsStoreTest, FlushedDataSurvivesTheProcessBeingKilled) {
+    for (const bool sigkill : {false, true}) {
+        SCOPED_TRACE(sigkill ? "SIGKILL" : "_exit");
+        const std::string path = file(sigkill ? "killed.db" : "exited.db");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrefsStore store(path);
+            store.setInt("coins", 1234);
+            store.setFloat("volume", 0.1f);
+            store.setString("farm", "Lindenhof");
+            const bool flushed = store.flush();
+            store.setInt("coins", 1);  // never flushed: the process dies first
+            if (!flushed) _exit(2);
+            if (sigkill) raise(SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (sigkill) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        PrefsStore store(path);
+        EXPECT_EQ(store.getInt("coins"), 1234);
+        EXPECT_EQ(bits(store.getFloat("volume")), bits(0.1f));
+        EXPECT_EQ(store.getString("farm"), "Lindenhof");
+    }
+}
+
+}  // namespace
+}  // namespace tillmark

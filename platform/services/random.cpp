@@ -1,0 +1,25 @@
+#include "platform/services/random.hpp"
+
+#include <random>
+
+namespace tillmark {
+
+namespace {
+std::mt19937& engine() {
+    static std::mt19937 e(0);
+    return e;
+}
+}  // namespace
+
+void Random::seed(std::uint32_t s) { engine().seed(s); }
+
+float Random::value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine()); }
+
+float Random::range(float min, float max) { return min + (max - min) * value(); }
+
+int Random::range(int min, int maxExclusive) {
+    if (maxExclusive <= min) return min;
+    return std::uniform_int_distribution<int>(min, maxExclusive - 1)(engine());
+}
+
+}  // namespace tillmark
