@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/contacts.hpp"
+#include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/request_log.hpp"
@@ -211,6 +212,28 @@ std::optional<std::string> Console::command(const Args& a) {
         for (auto& comp : o->components())
             if (auto* s = dynamic_cast<Script*>(comp.get()); s && s->isActiveAndEnabled()) s->onTriggerEnter(col);
         host_.engine().destroy(other);
+        return std::nullopt;
+    }
+    if (c == "touch") {
+        if (a.size() != 4 || (a[1] != "down" && a[1] != "move" && a[1] != "up"))
+            return "usage: touch down|move|up X Y";
+        auto x = parseValue(a[2]), y = parseValue(a[3]);
+        if (!x || !y || !x->isNumber() || !y->isNumber()) return "touch takes screen pixels X Y";
+        Vec2 p{static_cast<float>(x->asDouble()), static_cast<float>(y->asDouble())};
+        if (a[1] == "down")
+            Input::pointerDown(0, p);
+        else if (a[1] == "move")
+            Input::pointerMove(0, p);
+        else
+            Input::pointerUp(0, p);
+        return std::nullopt;
+    }
+    if (c == "key") {
+        if (a.size() != 3 || (a[1] != "down" && a[1] != "up")) return "usage: key down|up NAME";
+        if (a[1] == "down")
+            Input::keyDown(a[2]);
+        else
+            Input::keyUp(a[2]);
         return std::nullopt;
     }
     if (c == "expect") return expectCommand(a);

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "platform/engine/log.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/random.hpp"
 
@@ -49,6 +51,9 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     engine_->setSceneSource(scenes_.get());
     std::string error;
     if (!scenes_->loadBuildList(*engine_, error)) Log::error(error);
+    Input::reset();
+    ui_ = std::make_unique<UiSystem>(*engine_);
+    engine_->addModule(ui_.get());
     flusher_ = std::make_unique<PrefsFlusher>(*prefs_);
     engine_->addModule(flusher_.get());
 }
@@ -56,6 +61,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 GameHost::~GameHost() {
     quit();
     engine_.reset();
+    ui_.reset();
     Analytics::setCurrent(nullptr);
     Prefs::setStore(nullptr);
 }

@@ -12,6 +12,8 @@
 
 namespace tillmark {
 
+class UiSystem;
+
 struct HostOptions {
     std::string dataDir;    // empty: nothing is written to disk
     std::string assetsDir;  // default: the source tree's assets folder
@@ -36,6 +38,7 @@ public:
 
 private:
     class PrefsFlusher;
+    std::unique_ptr<UiSystem> ui_;
     HostOptions options_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<Analytics> analytics_;

@@ -1,5 +1,7 @@
 #include "platform/ui/widgets.hpp"
 
+#include "platform/ui/canvas.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,8 @@ void Text::describe(ClassBuilder<Text>& c) {
 
 void Image::describe(ClassBuilder<Image>& c) {
     describeRect(c);
-    c.field("color", &Image::color).field("fillAmount", &Image::fillAmount).field("rotation", &Image::rotation);
+    c.field("color", &Image::color).field("fillAmount", &Image::fillAmount);
+    c.field("raycastTarget", &Image::raycastTarget);
 }
 
 bool Button::click() {
@@ -40,6 +43,22 @@ bool Button::click() {
     std::vector<MethodBinding> calls = onClick;
     for (const MethodBinding& b : calls) b.invoke();
     return true;
+}
+
+void Button::onPointerDown(const PointerEvent&) { pressed = interactable; }
+
+void Button::onPointerUp(const PointerEvent& e) {
+    bool wasPressed = pressed;
+    pressed = false;
+    // A press counts when the finger lifts over the button it went down on.
+    if (wasPressed && Canvas::screenRect(gameObject()).contains(e.position)) click();
+}
+
+void EventTrigger::fire(Type t, const PointerEvent& e) {
+    // Copy: a callback may add entries.
+    std::vector<Entry> list = entries;
+    for (const Entry& en : list)
+        if (en.type == t && en.callback) en.callback(e);
 }
 
 void Button::describe(ClassBuilder<Button>& c) {
@@ -74,5 +93,6 @@ TILLMARK_REGISTER(Image);
 TILLMARK_REGISTER(Button);
 TILLMARK_REGISTER(Slider);
 TILLMARK_REGISTER(InputField);
+TILLMARK_REGISTER(EventTrigger);
 
 }  // namespace tillmark

@@ -10,6 +10,22 @@
 
 namespace tillmark {
 
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position{};  // screen pixels, origin bottom-left
+    Vec2 delta{};
+};
+
+// Components that hear the pointer when it presses, drags or lifts on their object.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void onPointerDown(const PointerEvent&) {}
+    virtual void onDrag(const PointerEvent&) {}
+    virtual void onPointerUp(const PointerEvent&) {}
+};
+
+// The rectangle is turned about its centre by the object's local Z rotation.
 class Widget : public Component {
 public:
     Vec2 anchor{0, 0};   // point of the parent rect (0..1) the rect hangs from
@@ -35,16 +51,19 @@ class Image : public Widget {
 public:
     Color color{1, 1, 1, 1};
     float fillAmount = 1;
-    float rotation = 0;  // degrees about the rect's centre
+    bool raycastTarget = true;  // catches the pointer
     static void describe(ClassBuilder<Image>& c);
 };
 
-class Button : public Widget {
+class Button : public Widget, public PointerHandler {
 public:
     bool interactable = true;  // the pressable flag
     std::vector<MethodBinding> onClick;
+    bool pressed = false;      // held down right now (drawn pressed)
     // Presses the button as a player would: only when it is shown and pressable.
     bool click();
+    void onPointerDown(const PointerEvent&) override;
+    void onPointerUp(const PointerEvent& e) override;
     static void describe(ClassBuilder<Button>& c);
 };
 
@@ -64,6 +83,23 @@ public:
     int characterLimit = 0;  // 0 = no limit
     void setText(const std::string& t);
     static void describe(ClassBuilder<InputField>& c);
+};
+
+// Runtime pointer callbacks on an object (scripts add their entries in code).
+class EventTrigger : public Component, public PointerHandler {
+public:
+    enum class Type { PointerDown, Drag, PointerUp };
+    struct Entry {
+        Type type;
+        std::function<void(const PointerEvent&)> callback;
+    };
+    std::vector<Entry> entries;
+    void onPointerDown(const PointerEvent& e) override { fire(Type::PointerDown, e); }
+    void onDrag(const PointerEvent& e) override { fire(Type::Drag, e); }
+    void onPointerUp(const PointerEvent& e) override { fire(Type::PointerUp, e); }
+
+private:
+    void fire(Type t, const PointerEvent& e);
 };
 
 template <>

@@ -1,0 +1,142 @@
+#include "platform/input/input.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+
+namespace tillmark {
+
+namespace {
+
+struct RawEvent {
+    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove } kind;
+    int id = 0;
+    Vec2 position{};
+    std::string key;
+    bool down = false;
+};
+
+struct State {
+    std::vector<RawEvent> queue;
+    std::vector<Touch> touches;
+    std::vector<PointerChange> changes;
+    std::set<std::string, std::less<>> held, pressed, released;
+    bool buttons[3] = {false, false, false};
+    bool buttonsDown[3] = {false, false, false};
+    Vec2 mouse{};
+    Vec2 mouseDelta{};
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+Touch* findTouch(int id) {
+    for (Touch& t : state().touches)
+        if (t.fingerId == id) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+Touch Input::getTouch(int index) { return state().touches.at(static_cast<std::size_t>(index)); }
+bool Input::getKey(std::string_view n) { return state().held.contains(n); }
+bool Input::getKeyDown(std::string_view n) { return state().pressed.contains(n); }
+bool Input::getKeyUp(std::string_view n) { return state().released.contains(n); }
+bool Input::getMouseButton(int b) { return b >= 0 && b < 3 && state().buttons[b]; }
+bool Input::getMouseButtonDown(int b) { return b >= 0 && b < 3 && state().buttonsDown[b]; }
+Vec2 Input::mousePosition() { return state().mouse; }
+
+float Input::getAxis(std::string_view name) {
+    // Pointer movement in screen pixels per frame, scaled like a desktop mouse axis.
+    if (name == "Mouse X") return state().mouseDelta.x * 0.1f;
+    if (name == "Mouse Y") return state().mouseDelta.y * 0.1f;
+    return 0;
+}
+
+void Input::pointerDown(int id, Vec2 p) { state().queue.push_back({RawEvent::PointerDown, id, p, {}, true}); }
+void Input::pointerMove(int id, Vec2 p) { state().queue.push_back({RawEvent::PointerMove, id, p, {}, false}); }
+void Input::pointerUp(int id, Vec2 p) { state().queue.push_back({RawEvent::PointerUp, id, p, {}, false}); }
+void Input::keyDown(std::string_view n) { state().queue.push_back({RawEvent::KeyDown, 0, {}, std::string(n), true}); }
+void Input::keyUp(std::string_view n) { state().queue.push_back({RawEvent::KeyUp, 0, {}, std::string(n), false}); }
+void Input::mouseButton(int b, bool down) { state().queue.push_back({RawEvent::Mouse, b, {}, {}, down}); }
+void Input::mouseMoved(Vec2 p) { state().queue.push_back({RawEvent::MouseMove, 0, p, {}, false}); }
+
+void Input::beginFrame() {
+    State& s = state();
+    // Touches that ended last frame are gone; the rest are stationary until moved.
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    s.changes.clear();
+    s.pressed.clear();
+    s.released.clear();
+    for (bool& d : s.buttonsDown) d = false;
+    Vec2 mouseBefore = s.mouse;
+
+    std::vector<RawEvent> queue = std::move(s.queue);
+    s.queue.clear();
+    for (const RawEvent& e : queue) {
+        switch (e.kind) {
+            case RawEvent::PointerDown: {
+                Touch* t = findTouch(e.id);
+                if (!t) {
+                    s.touches.push_back({e.id, e.position, {}, TouchPhase::Began});
+                    t = &s.touches.back();
+                }
+                t->position = e.position;
+                t->phase = TouchPhase::Began;
+                s.changes.push_back({e.id, PointerAction::Down, e.position, {}});
+                break;
+            }
+            case RawEvent::PointerMove: {
+                Touch* t = findTouch(e.id);
+                if (!t) break;  // a move without a press is only a hover
+                Vec2 d = e.position - t->position;
+                t->deltaPosition = t->deltaPosition + d;
+                t->position = e.position;
+                if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+                s.changes.push_back({e.id, PointerAction::Move, e.position, d});
+                break;
+            }
+            case RawEvent::PointerUp: {
+                Touch* t = findTouch(e.id);
+                if (!t) break;
+                Vec2 d = e.position - t->position;
+                t->position = e.position;
+                t->phase = TouchPhase::Ended;
+                s.changes.push_back({e.id, PointerAction::Up, e.position, d});
+                break;
+            }
+            case RawEvent::KeyDown:
+                if (!s.held.contains(e.key)) s.pressed.insert(e.key);
+                s.held.insert(e.key);
+                break;
+            case RawEvent::KeyUp:
+                if (s.held.erase(e.key)) s.released.insert(e.key);
+                break;
+            case RawEvent::Mouse:
+                if (e.id >= 0 && e.id < 3) {
+                    if (e.down && !s.buttons[e.id]) s.buttonsDown[e.id] = true;
+                    s.buttons[e.id] = e.down;
+                }
+                break;
+            case RawEvent::MouseMove: s.mouse = e.position; break;
+        }
+    }
+    // Touch 0 is the mouse where there is no touch screen; keep the two in step.
+    if (Touch* t = findTouch(0)) s.mouse = t->position;
+    s.mouseDelta = s.mouse - mouseBefore;
+}
+
+const std::vector<PointerChange>& Input::pointerChanges() { return state().changes; }
+
+void Input::reset() { state() = State{}; }
+
+}  // namespace tillmark

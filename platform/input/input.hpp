@@ -1,0 +1,62 @@
+#pragma once
+// Touches, keys and the mouse, as scripts read them. Backends (the SDL window,
+// the automation console) queue raw events; at the input step of each frame
+// the queue is applied, so every script in a frame sees the same state.
+// Positions are screen pixels, origin bottom-left, y up.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.hpp"
+
+namespace tillmark {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{};
+    Vec2 deltaPosition{};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class PointerAction { Down, Move, Up };
+
+// One pointer change applied this frame, in arrival order (the UI reads these).
+struct PointerChange {
+    int fingerId;
+    PointerAction action;
+    Vec2 position;
+    Vec2 delta;
+};
+
+namespace Input {
+// --- read by scripts
+int touchCount();
+Touch getTouch(int index);  // precondition: index < touchCount()
+bool getKey(std::string_view name);      // held
+bool getKeyDown(std::string_view name);  // went down this frame
+bool getKeyUp(std::string_view name);    // went up this frame
+bool getMouseButton(int button);         // 0 primary, 1 secondary
+bool getMouseButtonDown(int button);
+Vec2 mousePosition();
+float getAxis(std::string_view name);  // "Mouse X": horizontal pointer movement this frame
+// The Back key: Escape on a desktop, the back button on a phone.
+inline bool backPressed() { return getKeyDown("escape"); }
+
+// --- fed by backends; takes effect at the next input step
+void pointerDown(int fingerId, Vec2 position);
+void pointerMove(int fingerId, Vec2 position);
+void pointerUp(int fingerId, Vec2 position);
+void keyDown(std::string_view name);
+void keyUp(std::string_view name);
+void mouseButton(int button, bool down);
+void mouseMoved(Vec2 position);
+
+// --- the frame's input step
+void beginFrame();
+const std::vector<PointerChange>& pointerChanges();
+void reset();  // forget everything (a new run, a test)
+}  // namespace Input
+
+}  // namespace tillmark
