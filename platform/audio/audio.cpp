@@ -6,6 +6,8 @@ namespace {
 class NullAudio : public AudioBackend {
 public:
     void playOneShot(std::string_view, float) override {}
+    void play(const AudioSource&) override {}
+    void stop(const AudioSource&) override {}
     void setListenerVolume(float) override {}
 };
 NullAudio g_null;

@@ -5,11 +5,16 @@
 
 namespace tillmark {
 
+class AudioSource;
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
     // Plays a named clip once, on top of whatever is playing.
     virtual void playOneShot(std::string_view clip, float volume) = 0;
+    // A source's own clip, looping when the source loops, until stopped.
+    virtual void play(const AudioSource& source) = 0;
+    virtual void stop(const AudioSource& source) = 0;
     virtual void setListenerVolume(float volume) = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "platform/engine/log.hpp"
+#include "platform/host/host_modules.hpp"
+#include "platform/render/material.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -51,17 +53,20 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     engine_->setSceneSource(scenes_.get());
     std::string error;
     if (!scenes_->loadBuildList(*engine_, error)) Log::error(error);
+    Materials::setDirectory(options_.assetsDir + "/materials");
     Input::reset();
-    ui_ = std::make_unique<UiSystem>(*engine_);
-    engine_->addModule(ui_.get());
-    flusher_ = std::make_unique<PrefsFlusher>(*prefs_);
-    engine_->addModule(flusher_.get());
+    // The UI's input step comes first in its phase, the store's flush last.
+    registered_.push_back(std::make_unique<UiSystem>(*engine_));
+    for (auto& entry : detail::hostModules())
+        if (auto m = entry.make(*this)) registered_.push_back(std::move(m));
+    registered_.push_back(std::make_unique<PrefsFlusher>(*prefs_));
+    for (auto& m : registered_) engine_->addModule(m.get());
 }
 
 GameHost::~GameHost() {
     quit();
     engine_.reset();
-    ui_.reset();
+    registered_.clear();
     Analytics::setCurrent(nullptr);
     Prefs::setStore(nullptr);
 }

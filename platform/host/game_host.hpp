@@ -4,6 +4,7 @@
 // tests and the benchmarks all start from here.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/scene_loader.hpp"
@@ -11,8 +12,6 @@
 #include "platform/services/analytics.hpp"
 
 namespace tillmark {
-
-class UiSystem;
 
 struct HostOptions {
     std::string dataDir;    // empty: nothing is written to disk
@@ -26,6 +25,13 @@ public:
     ~GameHost();
 
     Engine& engine() { return *engine_; }
+    // A module of the run by type (the physics world, the renderer), or null.
+    template <class T>
+    T* module() const {
+        for (auto& m : registered_)
+            if (auto* p = dynamic_cast<T*>(m.get())) return p;
+        return nullptr;
+    }
     SceneFiles& scenes() { return *scenes_; }
     PrefsStore& prefs() { return *prefs_; }
     Analytics& analytics() { return *analytics_; }
@@ -38,13 +44,12 @@ public:
 
 private:
     class PrefsFlusher;
-    std::unique_ptr<UiSystem> ui_;
     HostOptions options_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<SceneFiles> scenes_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<PrefsFlusher> flusher_;
+    std::vector<std::unique_ptr<EngineModule>> registered_;
 };
 
 }  // namespace tillmark

@@ -1,0 +1,142 @@
+#include "platform/render/material.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace tillmark {
+
+std::shared_ptr<Texture2D> Material::getTexture(const std::string& p) const {
+    auto it = textures_.find(p);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+Vec4 Material::getVector(const std::string& p) const {
+    auto it = vectors_.find(p);
+    return it == vectors_.end() ? Vec4{} : it->second;
+}
+
+float Material::getFloat(const std::string& p) const {
+    auto it = floats_.find(p);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+
+namespace {
+
+struct Library {
+    std::string dir;
+    std::map<std::string, std::shared_ptr<Material>> byName;
+};
+
+Library& library() {
+    static Library l;
+    return l;
+}
+
+bool readColor(const Json* j, Color& out) {
+    if (!j) return true;
+    if (!j->isArray() || (j->size() != 3 && j->size() != 4)) return false;
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < j->size(); ++i) {
+        if (!(*j)[i].isNumber()) return false;
+        c[i] = static_cast<float>((*j)[i].asNumber());
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+void Materials::setDirectory(const std::string& dir) {
+    library().dir = dir;
+    library().byName.clear();
+}
+
+void Materials::clear() { library().byName.clear(); }
+
+std::shared_ptr<Material> Materials::shared(const std::string& name, std::string& error) {
+    Library& lib = library();
+    if (auto it = lib.byName.find(name); it != lib.byName.end()) return it->second;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+        error = "\"" + name + "\" is not a material name";
+        return nullptr;
+    }
+    std::string path = lib.dir + "/" + name + ".json";
+    std::ifstream in(path);
+    if (!in) {
+        error = "no material \"" + name + "\" (" + path + ")";
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    JsonError je;
+    auto doc = parseJson(text.str(), je);
+    if (!doc || !doc->isObject()) {
+        error = path + ":" + std::to_string(je.line) + ": " + (doc ? "a material is an object" : je.message);
+        return nullptr;
+    }
+    auto m = std::make_shared<Material>();
+    m->name = name;
+    if (const Json* s = doc->find("shader"); s && s->isString()) m->shader = s->asString();
+    if (!readColor(doc->find("color"), m->color)) {
+        error = path + ": \"color\" is [r, g, b] or [r, g, b, a]";
+        return nullptr;
+    }
+    if (const Json* t = doc->find("texture")) {
+        const Json* w = t->find("width");
+        const Json* h = t->find("height");
+        Color fill{1, 1, 1, 1};
+        if (!w || !h || !w->isNumber() || !h->isNumber() || !readColor(t->find("color"), fill)) {
+            error = path + ": \"texture\" needs \"width\", \"height\" and an optional \"color\"";
+            return nullptr;
+        }
+        auto tex = std::make_shared<Texture2D>(static_cast<int>(w->asNumber()), static_cast<int>(h->asNumber()));
+        tex->fill({channel(fill.r), channel(fill.g), channel(fill.b), channel(fill.a)});
+        m->setTexture("_MainTex", tex);
+    }
+    lib.byName[name] = m;
+    return m;
+}
+
+Material& Renderer::material() {
+    if (!own_) {
+        own_ = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+        if (sharedMaterial) own_->name = sharedMaterial->name + " (instance)";
+    }
+    return *own_;
+}
+
+void Renderer::describe(ClassBuilder<Renderer>& c) {
+    c.field("mesh", &Renderer::mesh).field("meshSize", &Renderer::meshSize).field("material", &Renderer::sharedMaterial);
+}
+
+bool FieldTraits<std::shared_ptr<Material>>::load(std::shared_ptr<Material>& f, const Json& j, RefResolver&,
+                                                  std::string& e) {
+    if (j.isNull()) {
+        f = nullptr;
+        return true;
+    }
+    if (!j.isString()) {
+        e = "expected a material name";
+        return false;
+    }
+    f = Materials::shared(j.asString(), e);
+    return f != nullptr;
+}
+
+bool FieldTraits<std::shared_ptr<Material>>::set(std::shared_ptr<Material>& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::String) {
+        e = "expected a material name";
+        return false;
+    }
+    auto m = Materials::shared(v.s, e);
+    if (!m) return false;
+    f = m;
+    return true;
+}
+
+TILLMARK_REGISTER(Renderer);
+
+}  // namespace tillmark

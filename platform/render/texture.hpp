@@ -1,0 +1,44 @@
+#pragma once
+// 2D textures with their pixels on the CPU and a chain of mip levels. Scripts
+// read and write pixels; `apply` bumps the version so the renderer uploads the
+// texture again.
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.hpp"
+
+namespace tillmark {
+
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(Color32, Color32) = default;
+};
+
+class Texture2D {
+public:
+    // With `mipChain`, levels halve down to 1x1.
+    Texture2D(int width, int height, bool mipChain = true);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int mipmapCount() const { return static_cast<int>(levels_.size()); }
+    int width(int mip) const;
+    int height(int mip) const;
+
+    std::vector<Color32> getPixels32(int mip = 0) const;
+    // Precondition: the size matches the level.
+    void setPixels32(const std::vector<Color32>& pixels, int mip = 0);
+    Color32 getPixel(int x, int y, int mip = 0) const;  // clamped to the level
+    void setPixel(int x, int y, Color32 c, int mip = 0);  // outside the level: ignored
+    void fill(Color32 c);
+    // Rebuilds levels 1.. from level 0 when asked, then marks the texture changed.
+    void apply(bool updateMipmaps = false);
+    std::uint64_t version() const { return version_; }
+
+private:
+    int width_, height_;
+    std::vector<std::vector<Color32>> levels_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace tillmark
