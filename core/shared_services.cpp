@@ -64,6 +64,16 @@ void AdsManager::describe(ClassBuilder<AdsManager>& c) {
         .method("hideBannerMedium", &AdsManager::hideBannerMedium);
 }
 
+Sequence adAfterFrames(int frames, void (AdsManager::*request)()) {
+    for (int counter = 0;;) {
+        co_await nextFrame();
+        if (++counter > frames) {
+            withAds([request](AdsManager& a) { (a.*request)(); });
+            co_return;
+        }
+    }
+}
+
 void sendLevelEvent(const std::string& name) { sendLevelEvent(name, GuiManagers::lvlNumber); }
 
 void sendLevelEvent(const std::string& name, int levels) {

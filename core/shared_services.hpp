@@ -50,6 +50,10 @@ public:
     static void describe(ClassBuilder<AdsManager>& c);
 };
 
+// Waits one frame at a time and asks for the advert once more than `frames`
+// waits have passed (the counter-of-frames sequences of the game's screens).
+Sequence adAfterFrames(int frames, void (AdsManager::*request)());
+
 // Records a custom event whose "levels" parameter is the current level.
 void sendLevelEvent(const std::string& name);
 void sendLevelEvent(const std::string& name, int levels);

@@ -124,25 +124,9 @@ void gameScript::failedBG() {
     startSequence(pausedbanner());
 }
 
-Sequence gameScript::failedads() {
-    for (int counter = 0;;) {
-        co_await nextFrame();
-        if (++counter > kInterstitialFrames) {
-            withAds([](AdsManager& a) { a.ShowInterstitialAd(); });
-            co_return;
-        }
-    }
-}
+Sequence gameScript::failedads() { return adAfterFrames(kInterstitialFrames, &AdsManager::ShowInterstitialAd); }
 
-Sequence gameScript::pausedbanner() {
-    for (int counter = 0;;) {
-        co_await nextFrame();
-        if (++counter > kBannerFrames) {
-            withAds([](AdsManager& a) { a.showBannerMediums(); });
-            co_return;
-        }
-    }
-}
+Sequence gameScript::pausedbanner() { return adAfterFrames(kBannerFrames, &AdsManager::showBannerMediums); }
 
 void gameScript::setingtex() {
     setActive(settingPanel, true);
