@@ -1,5 +1,7 @@
 #include "core/keys.hpp"
 
+#include "core/field_progress.hpp"
+
 #include <gtest/gtest.h>
 
 #include "platform/prefs/prefs.hpp"
@@ -53,3 +55,25 @@ TEST(Keys, BoughtFlagsHoldTheirOwnNumber) {
 
 }  // namespace
 }  // namespace tillmark::keys
+
+namespace tillmark {
+namespace {
+
+TEST(FieldProgress, PercentTextRoundsHalvesToEven) {
+    struct Case {
+        float cells;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0 % Done !"},     {100, "45 % Done !"},  {209, "95 % Done !"}, {210, "95 % Done !"},
+        {220, "100 % Done !"}, {221, "100 % Done !"}, {11, "5 % Done !"},   // 5.0
+        {1.1f, "0 % Done !"},  // 0.5 goes to even
+        {3.3f, "2 % Done !"},  // 1.5 goes to even
+    };
+    for (const Case& c : cases) EXPECT_EQ(percentDoneText(c.cells), c.text) << c.cells;
+    EXPECT_LE(fieldPercent(209), 95.0f);  // the 209th cell does not end a field stage
+    EXPECT_GT(fieldPercent(210), 95.0f);
+}
+
+}  // namespace
+}  // namespace tillmark
