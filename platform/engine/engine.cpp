@@ -4,6 +4,9 @@
 #include <cassert>
 
 #include "platform/engine/log.hpp"
+#include "platform/engine/registry.hpp"
+
+#include <map>
 
 namespace tillmark {
 
@@ -209,6 +212,43 @@ void Engine::keepAcrossScenes(GameObject& object) {
         o->scene_ = nullptr;
         for (GameObject* c : o->children_) stack.push_back(c);
     }
+}
+
+GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+    std::map<const Object*, Object*> copies;
+    std::vector<std::pair<Component*, const Component*>> pairs;
+    beginBatch();
+    auto copyTree = [&](auto& self, const GameObject& from, GameObject* into) -> GameObject& {
+        GameObject& to = createObject(from.name(), into);
+        copies[&from] = &to;
+        to.setTag(from.tag());
+        to.transform().setLocalPosition(from.transform().localPosition());
+        to.transform().setLocalRotation(from.transform().localRotation());
+        to.transform().setLocalScale(from.transform().localScale());
+        to.setActive(from.activeSelf());
+        for (auto& c : from.components()) {
+            const ClassInfo* ci = ScriptRegistry::instance().find(c->className());
+            if (!ci) continue;  // runtime-only parts (a console stand-in) are not copied
+            Component& made = to.attach(ci->create(), ci->name);
+            made.enabled_ = c->enabled_;
+            for (const FieldInfo& f : ci->fields) f.copy(made, *c);
+            copies[c.get()] = &made;
+            pairs.push_back({&made, c.get()});
+        }
+        for (GameObject* child : from.children()) self(self, *child, &to);
+        return to;
+    };
+    GameObject& root = copyTree(copyTree, original, parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    ObjectMap map = [&](Object* o) -> Object* {
+        auto it = copies.find(o);
+        return it == copies.end() ? nullptr : it->second;
+    };
+    for (auto& [made, from] : pairs)
+        for (const FieldInfo& f : ScriptRegistry::instance().find(made->className())->fields) f.remap(*made, map);
+    endBatch();
+    return root;
 }
 
 void Engine::destroyNow(GameObject& root) {

@@ -76,6 +76,10 @@ public:
     void destroy(GameObject& object);
     void destroy(Component& component);
     void keepAcrossScenes(GameObject& object);
+    // A copy of an object and its children, with every registered field of every
+    // registered component copied and references inside the tree pointing at the
+    // copy. It joins the world at once (awake and onEnable run now).
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
     // Scene building: activation callbacks wait until the outermost batch ends, so
     // every field is set before any awake runs.
     void beginBatch() { ++batch_; }
@@ -203,6 +207,9 @@ inline const std::string& activeSceneName() { return Engine::current().activeSce
 inline void destroy(GameObject& o) { o.engine().destroy(o); }
 inline void destroy(Component& c) { c.gameObject().engine().destroy(c); }
 inline void keepAcrossScenes(GameObject& o) { o.engine().keepAcrossScenes(o); }
+inline GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation) {
+    return original.engine().instantiate(original, position, rotation);
+}
 inline GameObject* findWithTag(std::string_view tag) { return Engine::current().findWithTag(tag); }
 inline GameObject* findObject(std::string_view name) { return Engine::current().find(name); }
 

@@ -45,10 +45,28 @@ public:
     virtual GameObject* resolve(const std::string& path, std::string& error) = 0;
 };
 
+// Maps objects of an original tree to their copies (for cloning).
+using ObjectMap = std::function<Object*(Object*)>;
+
+// References into a cloned tree follow the copy; others stay as they are.
+template <class F>
+void remapRefs(F&, const ObjectMap&) {}
+template <class T>
+void remapRefs(Handle<T>& h, const ObjectMap& map) {
+    if (T* p = h.get())
+        if (Object* m = map(p)) h = static_cast<T*>(m);
+}
+template <class T>
+void remapRefs(std::vector<Handle<T>>& list, const ObjectMap& map) {
+    for (auto& h : list) remapRefs(h, map);
+}
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
     bool isArray = false;
+    std::function<void(Component& dst, const Component& src)> copy;
+    std::function<void(Component&, const ObjectMap&)> remap;
     std::function<bool(Component&, const Json&, RefResolver&, std::string&)> load;
     std::function<Value(Component&)> get;                      // scalars
     std::function<bool(Component&, const Value&, std::string&)> set;  // scalars
@@ -203,6 +221,8 @@ public:
     ClassBuilder& field(std::string name, F U::*m) {
         FieldInfo fi;
         fi.name = std::move(name);
+        fi.copy = [m](Component& dst, const Component& src) { self(dst).*m = static_cast<const T&>(src).*m; };
+        fi.remap = [m](Component& c, const ObjectMap& map) { remapRefs(self(c).*m, map); };
         if constexpr (requires { typename F::value_type; } && !std::is_same_v<F, std::string>) {
             using E = typename F::value_type;
             fi.typeName = std::string(FieldTraits<E>::name) + "[]";

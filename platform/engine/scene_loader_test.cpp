@@ -181,6 +181,33 @@ TEST_F(SceneLoaderTest, PrefabInstancesAreRenamedMovedAndOverridden) {
     EXPECT_EQ(c3->getComponent<LoaderProbe>()->target.get(), c3->findChild("Wheel"));
 }
 
+TEST_F(SceneLoaderTest, InstantiateCopiesFieldsAndRetargetsInnerReferences) {
+    write("scenes/S.json", R"({"objects": [
+      {"name": "Outside"},
+      {"name": "Template", "active": false, "tag": "ball", "components": [{"type": "LoaderProbe", "count": 4,
+        "label": "t", "target": "/Template/Part", "peer": "/Template", "group": ["/Outside", "/Template/Part"]}],
+       "children": [{"name": "Part", "components": [{"type": "LoaderProbe", "target": "/Outside"}]}]}
+    ]})");
+    ASSERT_TRUE(load("S")) << error;
+    GameObject* original = engine.findPath("/Template");
+    GameObject& copy = instantiate(*original, {1, 2, 3}, Quat::euler({0, 90, 0}));
+    EXPECT_NE(&copy, original);
+    EXPECT_EQ(copy.tag(), "ball");
+    EXPECT_FALSE(copy.activeSelf());  // a copy of a hidden template starts hidden
+    EXPECT_EQ(copy.transform().position(), (Vec3{1, 2, 3}));
+    auto* p = copy.getComponent<LoaderProbe>();
+    EXPECT_EQ(p->count, 4);
+    EXPECT_EQ(p->label, "t");
+    EXPECT_EQ(p->target.get(), copy.findChild("Part"));  // inside the tree: the copy's part
+    EXPECT_EQ(p->peer.get(), p);
+    EXPECT_EQ(p->group[0].get(), engine.findPath("/Outside"));  // outside: unchanged
+    EXPECT_EQ(p->group[1].get(), copy.findChild("Part"));
+    EXPECT_EQ(copy.findChild("Part")->getComponent<LoaderProbe>()->target.get(), engine.findPath("/Outside"));
+    EXPECT_FALSE(p->awakeSawTarget);  // not awake until shown
+    copy.setActive(true);
+    EXPECT_TRUE(p->awakeSawTarget);
+}
+
 TEST_F(SceneLoaderTest, BuildListGivesIndicesAndNamesAreNotPaths) {
     ASSERT_TRUE(files->loadBuildList(engine, error)) << error;
     write("scenes/Second.json", R"({"objects": [{"name": "X"}]})");
