@@ -1,5 +1,6 @@
 #include "platform/engine/scene_loader.hpp"
 
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -44,7 +45,7 @@ bool readVec3(const Json* j, Vec3& out) {
 }
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                   "components", "children", "prefab", "overrides"};
+                                   "components", "children", "prefab", "overrides", "grid"};
 
 bool isObjectKey(const std::string& k) {
     for (const char* o : kObjectKeys)
@@ -65,6 +66,48 @@ struct SceneFiles::Job {
 class SceneFiles::Builder : public RefResolver {
 public:
     Builder(SceneFiles& files, Engine& engine) : files_(files), engine_(engine) {}
+
+    // An entry, or with "grid": {"count": [columns, rows], "step": [dx, dz]} that
+    // many copies named <name>_0, <name>_1, ... laid out row by row from its position.
+    bool entry(const Json& spec, GameObject* parent, GameObject* context, const std::string& file,
+               std::string& error) {
+        const Json* grid = spec.isObject() ? spec.find("grid") : nullptr;
+        if (!grid) return object(spec, parent, context, file, error) != nullptr;
+        const Json* count = grid->find("count");
+        const Json* step = grid->find("step");
+        const Json* name = spec.find("name");
+        auto pair = [](const Json* j) {
+            return j && j->isArray() && j->size() == 2 && (*j)[0].isNumber() && (*j)[1].isNumber();
+        };
+        if (!pair(count) || !pair(step) || !name || !name->isString() || (*count)[0].asNumber() < 1 ||
+            (*count)[1].asNumber() < 1 || (*count)[0].asNumber() * (*count)[1].asNumber() > 100000) {
+            error = where(file, spec, parent) +
+                    "a grid needs a \"name\", \"count\": [columns, rows] and \"step\": [dx, dz]";
+            return false;
+        }
+        Vec3 base{};
+        if (!readVec3(spec.find("position"), base)) {
+            error = where(file, spec, parent) + "position, rotation and scale are [x, y, z]";
+            return false;
+        }
+        const int cols = static_cast<int>((*count)[0].asNumber()), rows = static_cast<int>((*count)[1].asNumber());
+        const float dx = static_cast<float>((*step)[0].asNumber()), dz = static_cast<float>((*step)[1].asNumber());
+        for (int i = 0; i < cols * rows; ++i) {
+            Json one = Json::object();
+            for (auto& [k, v] : spec.members())
+                if (k != "grid") one.set(k, v);
+            one.set("name", Json(name->asString() + "_" + std::to_string(i)));
+            Json pos = Json::array();
+            pos.push(Json(static_cast<double>(base.x + dx * static_cast<float>(i % cols))));
+            pos.push(Json(static_cast<double>(base.y)));
+            pos.push(Json(static_cast<double>(base.z + dz * static_cast<float>(i / cols))));
+            one.set("position", std::move(pos));
+            // Field jobs point into the entry until the scene is built.
+            copies_.push_back(std::move(one));
+            if (!object(copies_.back(), parent, context, file, error)) return false;
+        }
+        return true;
+    }
 
     // `newContext`: this entry is a prefab body, whose paths start from itself.
     GameObject* object(const Json& spec, GameObject* parent, GameObject* context, const std::string& file,
@@ -219,7 +262,7 @@ private:
             return false;
         }
         for (const Json& k : kids->items())
-            if (!object(k, &o, context, file, error)) return false;
+            if (!entry(k, &o, context, file, error)) return false;
         return true;
     }
 
@@ -289,6 +332,7 @@ private:
     SceneFiles& files_;
     Engine& engine_;
     std::vector<Job> jobs_;
+    std::deque<Json> copies_;
     GameObject* context_ = nullptr;
     int depth_ = 0;
 };
@@ -331,7 +375,7 @@ bool SceneFiles::build(Engine& engine, const std::string& name, std::string& err
     }
     Builder b(*this, engine);
     for (const Json& o : objects->items())
-        if (!b.object(o, nullptr, nullptr, path, error)) return false;
+        if (!b.entry(o, nullptr, nullptr, path, error)) return false;
     return b.setFields(error);
 }
 

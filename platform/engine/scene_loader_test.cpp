@@ -181,6 +181,24 @@ TEST_F(SceneLoaderTest, PrefabInstancesAreRenamedMovedAndOverridden) {
     EXPECT_EQ(c3->getComponent<LoaderProbe>()->target.get(), c3->findChild("Wheel"));
 }
 
+TEST_F(SceneLoaderTest, GridEntriesLayOutNumberedCopies) {
+    write("prefabs/Cell.json", R"({"name": "Cell", "tag": "plough", "components": [{"type": "LoaderProbe"}]})");
+    write("scenes/S.json", R"({"objects": [{"name": "Field", "children": [
+      {"prefab": "Cell", "name": "C", "position": [10, 1, 20], "grid": {"count": [3, 2], "step": [2, -4]},
+       "overrides": [{"type": "LoaderProbe", "count": 7}]}]}]})");
+    ASSERT_TRUE(load("S")) << error;
+    GameObject* field = engine.findPath("/Field");
+    ASSERT_EQ(field->children().size(), 6u);
+    GameObject* last = engine.findPath("/Field/C_5");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->transform().position(), (Vec3{14, 1, 16}));  // column 2, row 1
+    EXPECT_EQ(last->tag(), "plough");
+    EXPECT_EQ(last->getComponent<LoaderProbe>()->count, 7);
+    write("scenes/Bad.json", R"({"objects": [{"name": "G", "grid": {"count": [0, 2], "step": [1, 1]}}]})");
+    EXPECT_FALSE(load("Bad"));
+    EXPECT_NE(error.find("a grid needs"), std::string::npos) << error;
+}
+
 TEST_F(SceneLoaderTest, InstantiateCopiesFieldsAndRetargetsInnerReferences) {
     write("scenes/S.json", R"({"objects": [
       {"name": "Outside"},
