@@ -213,6 +213,7 @@ std::optional<std::string> Console::command(const Args& a) {
         col.isTrigger = true;
         for (auto& comp : o->components())
             if (auto* s = dynamic_cast<Script*>(comp.get()); s && s->isActiveAndEnabled()) s->onTriggerEnter(col);
+        other.setActive(false);  // out of `count` at once; gone at the end of the next frame
         host_.engine().destroy(other);
         return std::nullopt;
     }
