@@ -125,6 +125,10 @@ bool Engine::switchScene(const std::string& name, std::string& error) {
         error = "No scene source to load \"" + name + "\" from";
         return false;
     }
+    if (!source_->has(name)) {
+        error = "There is no scene \"" + name + "\"";
+        return false;
+    }
     unloadScene();
     scene_.name = name;
     auto it = std::find(buildList_.begin(), buildList_.end(), name);

@@ -37,6 +37,8 @@ class SceneSource {
 public:
     virtual ~SceneSource() = default;
     virtual bool build(Engine& engine, const std::string& name, std::string& error) = 0;
+    // Asked before the current scene is unloaded, so a missing one changes nothing.
+    virtual bool has(const std::string& name) const = 0;
 };
 
 struct AsyncLoad {

@@ -204,6 +204,7 @@ public:
         e.createObject("Keeper").addComponent<Keeper>();
         return true;
     }
+    bool has(const std::string& name) const override { return name == "A" || name == "B"; }
 };
 
 TEST_F(EngineTest, SingletonsAndKeptObjectsSurviveSceneLoads) {
@@ -224,6 +225,10 @@ TEST_F(EngineTest, SingletonsAndKeptObjectsSurviveSceneLoads) {
     int keepers = 0;
     for (auto& o : engine.objects()) keepers += o->getComponent<Keeper>() != nullptr;
     EXPECT_EQ(keepers, 1);
+    // A scene that is not there leaves the current one standing.
+    EXPECT_FALSE(engine.switchScene("Nowhere", error));
+    EXPECT_NE(engine.findPath("/BRoot"), nullptr);
+    EXPECT_EQ(engine.activeScene().name, "B");
 }
 
 TEST_F(EngineTest, BackgroundLoadSwitchesAFewFramesLater) {

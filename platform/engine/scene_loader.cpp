@@ -360,8 +360,18 @@ bool SceneFiles::loadBuildList(Engine& engine, std::string& error) {
     return true;
 }
 
+namespace {
+bool isSceneName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+}
+}  // namespace
+
+bool SceneFiles::has(const std::string& name) const {
+    return isSceneName(name) && std::ifstream(dir_ + "/scenes/" + name + ".json").good();
+}
+
 bool SceneFiles::build(Engine& engine, const std::string& name, std::string& error) {
-    if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+    if (!isSceneName(name)) {
         error = "Scene name \"" + name + "\" is not a scene";
         return false;
     }

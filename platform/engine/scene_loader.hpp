@@ -29,6 +29,7 @@ public:
     // Reads the build list; false with `error` when it is missing or malformed.
     bool loadBuildList(Engine& engine, std::string& error);
     bool build(Engine& engine, const std::string& name, std::string& error) override;
+    bool has(const std::string& name) const override;
     // Builds a prefab at run time (activation runs at once, as for any new object).
     GameObject* instantiate(Engine& engine, const std::string& prefab, GameObject* parent, std::string& error);
     const std::string& assetsDir() const { return dir_; }
