@@ -1,5 +1,7 @@
-// tillmark: the game. With --script it runs a scenario through the automation
-// console; without one it plays the demo scenario of a level.
+// tillmark: the game. Where there is a display (and without --headless) it
+// opens the window: with --script it runs the scenario there, drawing every
+// frame; without one it is the playable game, starting at "GamePlay". Headless
+// runs take the script, or play the demo scenario of a level.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,8 @@
 #include "platform/engine/log.hpp"
 #include "platform/host/console.hpp"
 #include "platform/host/game_host.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/window/window.hpp"
 
 using namespace tillmark;
 
@@ -22,6 +26,16 @@ struct Options {
     unsigned seed = 0;
     std::string script;
 };
+
+// The playable game: frames at the display's rate until the window closes.
+int play(GameHost& host, WindowModule& window) {
+    // A first run has chosen no mode or level yet: wheat, level 1.
+    if (Prefs::getInt("modeselectionz") == 0) Prefs::setInt("modeselectionz", 1);
+    if (GuiManagers::lvlNumber == 0) GuiManagers::lvlNumber = 1;
+    if (!host.loadNow("GamePlay")) return 1;
+    while (!host.engine().quitRequested()) window.runFrame();
+    return 0;
+}
 
 void usage() {
     std::fprintf(stderr,
@@ -80,15 +94,31 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
-    bool demo = o.script.empty();
-    if (demo) o.script = GameHost::defaultAssetsDir() + "/demo/level_demo.txt";
-    if (!o.headless && demo)
-        std::fprintf(stderr, "tillmark: playing the headless demo of a level\n");
+    bool windowed = !o.headless && Window::displayAvailable();
+    if (windowed) {
+        WindowOptions w;
+        // A scenario runs as fast as it can; the game keeps to the display.
+        w.pace = o.script.empty();
+        Window::request(w);
+    }
 
     Log::setEcho(std::getenv("TILLMARK_LOG") != nullptr);
     GameHost host({o.dataDir, {}, o.seed});
+    WindowModule* window = host.module<WindowModule>();
+    if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");
+    if (window && o.script.empty()) {
+        int code = play(host, *window);
+        host.quit();
+        return code;
+    }
+    bool demo = o.script.empty();
+    if (demo) {
+        o.script = GameHost::defaultAssetsDir() + "/demo/level_demo.txt";
+        if (!o.headless) std::fprintf(stderr, "tillmark: playing the headless demo of a level\n");
+    }
     Console console(host, o.dt, std::cout);
     console.setLevelNumber(&GuiManagers::lvlNumber);
+    if (window) console.setFrameRunner([window, dt = o.dt] { window->runFrame(dt); });
 
     int code;
     if (o.script == "-") {

@@ -1,5 +1,7 @@
 #include "platform/audio/audio.hpp"
 
+#include <algorithm>
+
 namespace tillmark {
 
 namespace {
@@ -12,9 +14,21 @@ public:
 };
 NullAudio g_null;
 AudioBackend* g_backend = &g_null;
+float g_listenerVolume = 1;
 }  // namespace
 
 AudioBackend& Audio::backend() { return *g_backend; }
-void Audio::setBackend(AudioBackend* b) { g_backend = b ? b : &g_null; }
+
+void Audio::setBackend(AudioBackend* b) {
+    g_backend = b ? b : &g_null;
+    g_backend->setListenerVolume(g_listenerVolume);
+}
+
+float AudioListener::volume() { return g_listenerVolume; }
+
+void AudioListener::setVolume(float v) {
+    g_listenerVolume = std::clamp(v, 0.0f, 1.0f);
+    g_backend->setListenerVolume(g_listenerVolume);
+}
 
 }  // namespace tillmark

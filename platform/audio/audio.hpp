@@ -24,4 +24,10 @@ void setBackend(AudioBackend* backend);  // nullptr restores the null backend
 inline void playOneShot(std::string_view clip, float volume = 1.0f) { backend().playOneShot(clip, volume); }
 }  // namespace Audio
 
+// The global volume every sound passes through, 0..1.
+namespace AudioListener {
+float volume();
+void setVolume(float volume);
+}  // namespace AudioListener
+
 }  // namespace tillmark

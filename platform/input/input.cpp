@@ -11,7 +11,7 @@ namespace tillmark {
 namespace {
 
 struct RawEvent {
-    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove } kind;
+    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove, Text } kind;
     int id = 0;
     Vec2 position{};
     std::string key;
@@ -27,6 +27,7 @@ struct State {
     bool buttonsDown[3] = {false, false, false};
     Vec2 mouse{};
     Vec2 mouseDelta{};
+    std::string typed;
 };
 
 State& state() {
@@ -55,8 +56,13 @@ float Input::getAxis(std::string_view name) {
     // Pointer movement in screen pixels per frame, scaled like a desktop mouse axis.
     if (name == "Mouse X") return state().mouseDelta.x * 0.1f;
     if (name == "Mouse Y") return state().mouseDelta.y * 0.1f;
+    auto either = [](const char* a, const char* b) { return getKey(a) || getKey(b) ? 1.0f : 0.0f; };
+    if (name == "Horizontal") return either("right", "d") - either("left", "a");
+    if (name == "Vertical") return either("up", "w") - either("down", "s");
     return 0;
 }
+
+const std::string& Input::inputString() { return state().typed; }
 
 void Input::pointerDown(int id, Vec2 p) { state().queue.push_back({RawEvent::PointerDown, id, p, {}, true}); }
 void Input::pointerMove(int id, Vec2 p) { state().queue.push_back({RawEvent::PointerMove, id, p, {}, false}); }
@@ -65,6 +71,7 @@ void Input::keyDown(std::string_view n) { state().queue.push_back({RawEvent::Key
 void Input::keyUp(std::string_view n) { state().queue.push_back({RawEvent::KeyUp, 0, {}, std::string(n), false}); }
 void Input::mouseButton(int b, bool down) { state().queue.push_back({RawEvent::Mouse, b, {}, {}, down}); }
 void Input::mouseMoved(Vec2 p) { state().queue.push_back({RawEvent::MouseMove, 0, p, {}, false}); }
+void Input::textInput(std::string_view t) { state().queue.push_back({RawEvent::Text, 0, {}, std::string(t), false}); }
 
 void Input::beginFrame() {
     State& s = state();
@@ -75,6 +82,7 @@ void Input::beginFrame() {
         t.deltaPosition = {};
     }
     s.changes.clear();
+    s.typed.clear();
     s.pressed.clear();
     s.released.clear();
     for (bool& d : s.buttonsDown) d = false;
@@ -128,6 +136,7 @@ void Input::beginFrame() {
                 }
                 break;
             case RawEvent::MouseMove: s.mouse = e.position; break;
+            case RawEvent::Text: s.typed += e.key; break;
         }
     }
     // Touch 0 is the mouse where there is no touch screen; keep the two in step.

@@ -40,7 +40,11 @@ bool getKeyUp(std::string_view name);    // went up this frame
 bool getMouseButton(int button);         // 0 primary, 1 secondary
 bool getMouseButtonDown(int button);
 Vec2 mousePosition();
-float getAxis(std::string_view name);  // "Mouse X": horizontal pointer movement this frame
+// "Mouse X": horizontal pointer movement this frame; "Horizontal" and
+// "Vertical": -1, 0 or 1 from the arrow keys or A/D and W/S.
+float getAxis(std::string_view name);
+// Text typed this frame, "\b" for each backspace and "\n" for Return.
+const std::string& inputString();
 // The Back key: Escape on a desktop, the back button on a phone.
 inline bool backPressed() { return getKeyDown("escape"); }
 
@@ -52,6 +56,7 @@ void keyDown(std::string_view name);
 void keyUp(std::string_view name);
 void mouseButton(int button, bool down);
 void mouseMoved(Vec2 position);
+void textInput(std::string_view utf8);
 
 // --- the frame's input step
 void beginFrame();

@@ -84,12 +84,28 @@ std::shared_ptr<Material> Materials::shared(const std::string& name, std::string
         error = path + ": \"color\" is [r, g, b] or [r, g, b, a]";
         return nullptr;
     }
-    if (const Json* t = doc->find("texture")) {
+    if (const Json* t = doc->find("tiling")) {
+        if (!t->isArray() || t->size() != 2 || !(*t)[0].isNumber() || !(*t)[1].isNumber()) {
+            error = path + ": \"tiling\" is [x, y]";
+            return nullptr;
+        }
+        m->tiling = {static_cast<float>((*t)[0].asNumber()), static_cast<float>((*t)[1].asNumber())};
+    }
+    if (const Json* t = doc->find("texture"); t && t->isString()) {
+        std::string why;
+        auto tex = Textures::named(t->asString(), why);
+        if (!tex) {
+            error = path + ": " + why;
+            return nullptr;
+        }
+        m->setTexture("_MainTex", tex);
+    } else if (t) {
         const Json* w = t->find("width");
         const Json* h = t->find("height");
         Color fill{1, 1, 1, 1};
-        if (!w || !h || !w->isNumber() || !h->isNumber() || !readColor(t->find("color"), fill)) {
-            error = path + ": \"texture\" needs \"width\", \"height\" and an optional \"color\"";
+        auto side = [](const Json* j) { return j && j->isNumber() && j->asNumber() >= 1 && j->asNumber() <= 4096; };
+        if (!side(w) || !side(h) || !readColor(t->find("color"), fill)) {
+            error = path + ": \"texture\" needs \"width\" and \"height\" (1 to 4096) and an optional \"color\"";
             return nullptr;
         }
         auto tex = std::make_shared<Texture2D>(static_cast<int>(w->asNumber()), static_cast<int>(h->asNumber()));
@@ -134,6 +150,31 @@ bool FieldTraits<std::shared_ptr<Material>>::set(std::shared_ptr<Material>& f, c
     auto m = Materials::shared(v.s, e);
     if (!m) return false;
     f = m;
+    return true;
+}
+
+bool FieldTraits<std::shared_ptr<Texture2D>>::load(std::shared_ptr<Texture2D>& f, const Json& j, RefResolver&,
+                                                   std::string& e) {
+    if (j.isNull()) {
+        f = nullptr;
+        return true;
+    }
+    if (!j.isString()) {
+        e = "expected a texture name";
+        return false;
+    }
+    f = Textures::named(j.asString(), e);
+    return f != nullptr;
+}
+
+bool FieldTraits<std::shared_ptr<Texture2D>>::set(std::shared_ptr<Texture2D>& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::String) {
+        e = "expected a texture name";
+        return false;
+    }
+    auto t = Textures::named(v.s, e);
+    if (!t) return false;
+    f = t;
     return true;
 }
 

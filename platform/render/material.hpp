@@ -22,6 +22,9 @@ public:
     std::string name;
     std::string shader = "lit";  // "lit", "unlit", "curved" (the world-bending one)
     Color color{1, 1, 1, 1};
+    Vec2 tiling{1, 1};  // repeats of the main texture across the mesh's uv range
+    // Blended after the opaque objects, without writing depth.
+    bool transparent() const { return color.a < 1.0f; }
 
     void setTexture(const std::string& property, std::shared_ptr<Texture2D> t) { textures_[property] = std::move(t); }
     std::shared_ptr<Texture2D> getTexture(const std::string& property) const;
@@ -40,7 +43,8 @@ private:
 };
 
 // Shared materials by name, read from assets/materials/<name>.json on first use:
-// { "shader": "lit", "color": [r, g, b, a], "texture": { "width": 64, "height": 64, "color": [r, g, b, a] } }
+// { "shader": "lit", "color": [r, g, b, a], "tiling": [x, y],
+//   "texture": "grass" (a picture drawn in code) or { "width": 64, "height": 64, "color": [r, g, b, a] } }
 namespace Materials {
 void setDirectory(const std::string& dir);
 std::shared_ptr<Material> shared(const std::string& name, std::string& error);
@@ -60,6 +64,15 @@ public:
 
 private:
     std::shared_ptr<Material> own_;
+};
+
+// A texture in scene data: the name of a picture drawn in code ("wheel", ...).
+template <>
+struct FieldTraits<std::shared_ptr<Texture2D>> {
+    static constexpr const char* name = "Texture";
+    static bool load(std::shared_ptr<Texture2D>& f, const Json& j, RefResolver&, std::string& e);
+    static Value get(const std::shared_ptr<Texture2D>& f) { return Value::boolean(static_cast<bool>(f)); }
+    static bool set(std::shared_ptr<Texture2D>& f, const Value& v, std::string& e);
 };
 
 template <>

@@ -1,6 +1,8 @@
 #include "platform/render/texture.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace tillmark {
 
@@ -60,6 +62,101 @@ void Texture2D::apply(bool updateMipmaps) {
         }
     }
     ++version_;
+}
+
+}  // namespace tillmark
+
+namespace tillmark {
+
+namespace {
+
+std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Cheap repeatable value noise, so generated pictures are the same every run.
+float hashNoise(int x, int y, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
+}
+
+template <class F>
+std::shared_ptr<Texture2D> paint(int size, F&& pixel) {
+    auto t = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            Color c = pixel(u, v, x, y);
+            t->setPixel(x, y, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+        }
+    t->apply(true);
+    return t;
+}
+
+float smooth(float edge0, float edge1, float x) {
+    float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+std::shared_ptr<Texture2D> make(const std::string& name) {
+    if (name == "white") return paint(4, [](float, float, int, int) { return Color{1, 1, 1, 1}; });
+    if (name == "checker")
+        return paint(64, [](float, float, int x, int y) {
+            float k = ((x / 8 + y / 8) % 2) ? 1.0f : 0.55f;
+            return Color{k, k, k, 1};
+        });
+    if (name == "grass")
+        return paint(128, [](float, float, int x, int y) {
+            float n = 0.8f + 0.2f * hashNoise(x, y, 1) + 0.1f * hashNoise(x / 8, y / 8, 2);
+            return Color{0.85f * n, n, 0.8f * n, 1};
+        });
+    if (name == "soil")
+        return paint(128, [](float, float v, int x, int y) {
+            float furrow = 0.75f + 0.25f * std::cos(v * 16 * 2 * kPi);
+            float n = 0.85f + 0.15f * hashNoise(x, y, 3);
+            return Color{furrow * n, furrow * n, furrow * n, 1};
+        });
+    if (name == "circle")
+        return paint(64, [](float u, float v, int, int) {
+            float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2;
+            return Color{1, 1, 1, 1 - smooth(0.3f, 1.0f, d)};
+        });
+    if (name == "wheel")
+        return paint(256, [](float u, float v, int, int) {
+            float dx = u - 0.5f, dy = v - 0.5f;
+            float d = std::sqrt(dx * dx + dy * dy) * 2;
+            float a = std::atan2(dy, dx);
+            bool rim = d > 0.78f && d < 0.98f;
+            bool hub = d < 0.26f;
+            // Three spokes: left, right and down.
+            bool spoke = d < 0.8f && (std::fabs(dy) < 0.05f || (dy < 0 && std::fabs(dx) < 0.05f));
+            float alpha = (rim || hub || spoke) ? 1.0f - smooth(0.96f, 0.99f, d) : 0.0f;
+            float shade = rim ? 0.25f + 0.1f * std::sin(a * 24) : 0.18f;
+            return Color{shade, shade, shade + 0.02f, alpha};
+        });
+    if (name == "pedal")
+        return paint(64, [](float u, float v, int, int) {
+            bool edge = u < 0.08f || u > 0.92f || v < 0.05f || v > 0.95f;
+            float ridge = 0.5f + 0.5f * std::cos(v * 10 * 2 * kPi);
+            float k = edge ? 0.15f : 0.3f + 0.15f * ridge;
+            return Color{k, k, k, 1};
+        });
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> Textures::named(const std::string& name, std::string& error) {
+    static std::map<std::string, std::shared_ptr<Texture2D>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    auto t = make(name);
+    if (!t) {
+        error = "no texture \"" + name + "\"";
+        return nullptr;
+    }
+    cache[name] = t;
+    return t;
 }
 
 }  // namespace tillmark

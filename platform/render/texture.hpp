@@ -3,6 +3,8 @@
 // read and write pixels; `apply` bumps the version so the renderer uploads the
 // texture again.
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/math.hpp"
@@ -40,5 +42,11 @@ private:
     std::vector<std::vector<Color32>> levels_;
     std::uint64_t version_ = 1;
 };
+
+// Pictures drawn in code, shared by name: "white", "checker", "grass", "soil"
+// (furrows), "circle" (a soft disc), "wheel" (a steering wheel), "pedal".
+namespace Textures {
+std::shared_ptr<Texture2D> named(const std::string& name, std::string& error);
+}  // namespace Textures
 
 }  // namespace tillmark

@@ -5,6 +5,7 @@
 
 #include "platform/engine/screen.hpp"
 #include "platform/input/input.hpp"
+#include "platform/ui/gui.hpp"
 
 namespace tillmark {
 
@@ -114,6 +115,7 @@ void UiSystem::processInput() {
         if (ch.action == PointerAction::Down) {
             GameObject* hit = Canvas::hitTest(engine_, ch.position);
             while (hit && !handlesPointer(*hit)) hit = hit->parent();
+            if (InputField* f = InputField::focusedField(); f && (!hit || &f->gameObject() != hit)) f->setFocused(false);
             if (slot != pressed_.end()) pressed_.erase(slot);
             if (!hit) continue;
             pressed_.push_back({ch.fingerId, hit});
@@ -129,6 +131,11 @@ void UiSystem::processInput() {
         else
             forHandlers(*target, [&](PointerHandler& h) { h.onPointerUp(e); });
     }
+    InputField* field = InputField::focusedField();
+    if (field && !field->isActiveAndEnabled()) field->setFocused(false);
+    else if (field && !Input::inputString().empty()) field->type(Input::inputString());
 }
+
+void UiSystem::beginGui() { Gui::beginFrame(); }
 
 }  // namespace tillmark

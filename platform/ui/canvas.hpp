@@ -35,11 +35,14 @@ GameObject* hitTest(const Engine& engine, Vec2 screenPoint);
 }  // namespace Canvas
 
 // Delivers the frame's pointer changes to the widgets under them: press on the
-// topmost target, drags and the lift to whatever was pressed.
+// topmost target, drags and the lift to whatever was pressed. A press
+// anywhere else takes the keyboard from the focused text field; typed text
+// goes to the field that has it. Starts each frame's immediate drawing afresh.
 class UiSystem : public EngineModule {
 public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}
     void processInput() override;
+    void beginGui() override;
     void sceneUnloading() override { pressed_.clear(); }
 
 private:

@@ -33,8 +33,8 @@ void Text::describe(ClassBuilder<Text>& c) {
 
 void Image::describe(ClassBuilder<Image>& c) {
     describeRect(c);
-    c.field("color", &Image::color).field("fillAmount", &Image::fillAmount);
-    c.field("raycastTarget", &Image::raycastTarget);
+    c.field("color", &Image::color).field("texture", &Image::texture).field("fillAmount", &Image::fillAmount);
+    c.field("fillMethod", &Image::fillMethod).field("raycastTarget", &Image::raycastTarget);
 }
 
 bool Button::click() {
@@ -68,24 +68,107 @@ void Button::describe(ClassBuilder<Button>& c) {
 
 void Slider::setValue(float v) {
     v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
-    value = wholeNumbers ? std::round(v) : v;
+    if (wholeNumbers) v = std::round(v);
+    if (v == value) return;
+    value = v;
+    // Copy: a handler may change the bindings.
+    std::vector<MethodBinding> calls = onValueChanged;
+    for (MethodBinding& b : calls) {
+        if (b.arg.kind == ArgKind::Float) b.arg.f = value;
+        b.invoke();
+    }
+}
+
+float Slider::normalizedValue() const {
+    return maxValue == minValue ? 0.0f : std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+}
+
+void Slider::follow(const PointerEvent& e) {
+    if (!interactable) return;
+    ScreenRect r = Canvas::screenRect(gameObject());
+    float w = r.max.x - r.min.x;
+    float k = w > 0 ? std::clamp((e.position.x - r.min.x) / w, 0.0f, 1.0f) : 0.0f;
+    setValue(minValue + (maxValue - minValue) * k);
 }
 
 void Slider::describe(ClassBuilder<Slider>& c) {
     describeRect(c);
     c.field("minValue", &Slider::minValue).field("maxValue", &Slider::maxValue).field("value", &Slider::value);
-    c.field("wholeNumbers", &Slider::wholeNumbers);
+    c.field("wholeNumbers", &Slider::wholeNumbers).field("interactable", &Slider::interactable);
+    c.field("fillColor", &Slider::fillColor).field("onValueChanged", &Slider::onValueChanged);
+}
+
+namespace {
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+Handle<InputField> g_focused;
+}  // namespace
+
+std::size_t utf8Length(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += !continuation(c);
+    return n;
 }
 
 void InputField::setText(const std::string& t) {
-    text = characterLimit > 0 && static_cast<int>(t.size()) > characterLimit
-               ? t.substr(0, static_cast<std::size_t>(characterLimit))
-               : t;
+    if (characterLimit <= 0 || utf8Length(t) <= static_cast<std::size_t>(characterLimit)) {
+        text = t;
+        return;
+    }
+    // Cut at a character boundary, never inside one.
+    std::size_t chars = 0, i = 0;
+    for (; i < t.size(); ++i) {
+        if (continuation(static_cast<unsigned char>(t[i]))) continue;
+        if (chars == static_cast<std::size_t>(characterLimit)) break;
+        ++chars;
+    }
+    text = t.substr(0, i);
 }
+
+void InputField::type(const std::string& typed) {
+    for (std::size_t i = 0; i < typed.size();) {
+        char c = typed[i];
+        if (c == '\b') {
+            while (!text.empty() && continuation(static_cast<unsigned char>(text.back()))) text.pop_back();
+            if (!text.empty()) text.pop_back();
+            ++i;
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            setFocused(false);
+            std::vector<MethodBinding> calls = onEndEdit;
+            for (MethodBinding& b : calls) {
+                if (b.arg.kind == ArgKind::String) b.arg.s = text;
+                b.invoke();
+            }
+            return;
+        }
+        std::size_t j = i + 1;
+        while (j < typed.size() && continuation(static_cast<unsigned char>(typed[j]))) ++j;
+        if (static_cast<unsigned char>(c) >= 0x20 &&
+            (characterLimit <= 0 || utf8Length(text) < static_cast<std::size_t>(characterLimit)))
+            text += typed.substr(i, j - i);
+        i = j;
+    }
+}
+
+void InputField::setFocused(bool on) {
+    if (on == focused_) return;
+    if (on) {
+        if (InputField* other = g_focused.get(); other && other != this) other->focused_ = false;
+        g_focused = this;
+    } else if (g_focused.get() == this) {
+        g_focused = nullptr;
+    }
+    focused_ = on;
+}
+
+InputField* InputField::focusedField() { return g_focused.get(); }
 
 void InputField::describe(ClassBuilder<InputField>& c) {
     describeRect(c);
-    c.field("text", &InputField::text).field("characterLimit", &InputField::characterLimit);
+    c.field("text", &InputField::text).field("placeholder", &InputField::placeholder);
+    c.field("characterLimit", &InputField::characterLimit).field("interactable", &InputField::interactable);
+    c.field("onEndEdit", &InputField::onEndEdit);
 }
 
 TILLMARK_REGISTER(Text);

@@ -2,11 +2,13 @@
 // UI components as scene data: an active flag (the object's), text, images,
 // buttons with their bindings, sliders, input fields. Layout is a rectangle in
 // pixels of the 1280x720 reference canvas, relative to the parent widget.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/registry.hpp"
+#include "platform/render/material.hpp"
 
 namespace tillmark {
 
@@ -38,6 +40,8 @@ public:
     }
 };
 
+// Text from the top of its rectangle, broken at "\n" and wrapped at the
+// rectangle's width. The font size is in reference pixels.
 class Text : public Widget {
 public:
     std::string text;
@@ -50,7 +54,11 @@ public:
 class Image : public Widget {
 public:
     Color color{1, 1, 1, 1};
+    std::shared_ptr<Texture2D> texture;  // none: a plain colour
+    // How much of the picture shows: from the left ("horizontal"), from the
+    // bottom ("vertical") or clockwise from the top ("radial").
     float fillAmount = 1;
+    std::string fillMethod = "horizontal";
     bool raycastTarget = true;  // catches the pointer
     static void describe(ClassBuilder<Image>& c);
 };
@@ -67,23 +75,55 @@ public:
     static void describe(ClassBuilder<Button>& c);
 };
 
-class Slider : public Widget {
+// A horizontal slider: pressing or dragging sets the value under the pointer.
+class Slider : public Widget, public PointerHandler {
 public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
     bool wholeNumbers = false;
+    bool interactable = true;
+    Color fillColor{0.95f, 0.75f, 0.2f, 1};
+    // Called with the new value (a float argument) whenever it changes.
+    std::vector<MethodBinding> onValueChanged;
     void setValue(float v);
+    // 0..1 along the slider for the current value.
+    float normalizedValue() const;
+    void onPointerDown(const PointerEvent& e) override { follow(e); }
+    void onDrag(const PointerEvent& e) override { follow(e); }
     static void describe(ClassBuilder<Slider>& c);
+
+private:
+    void follow(const PointerEvent& e);
 };
 
-class InputField : public Widget {
+// A one-line text box. A press gives it the keyboard; typed text goes in up
+// to `characterLimit` characters (not bytes), backspace takes the last one
+// out, and Return ends the editing.
+class InputField : public Widget, public PointerHandler {
 public:
     std::string text;
+    std::string placeholder;
     int characterLimit = 0;  // 0 = no limit
+    bool interactable = true;
+    std::vector<MethodBinding> onEndEdit;
     void setText(const std::string& t);
+    // Applies typed text as the keyboard delivers it ("\b" backspace, "\n" Return).
+    void type(const std::string& typed);
+    bool isFocused() const { return focused_; }
+    void setFocused(bool on);
+    void onPointerDown(const PointerEvent&) override { setFocused(interactable); }
+    void onDisable() override { setFocused(false); }
+    // The field that has the keyboard, if any.
+    static InputField* focusedField();
     static void describe(ClassBuilder<InputField>& c);
+
+private:
+    bool focused_ = false;
 };
+
+// Number of characters (UTF-8 code points) in a string.
+std::size_t utf8Length(const std::string& s);
 
 // Runtime pointer callbacks on an object (scripts add their entries in code).
 class EventTrigger : public Component, public PointerHandler {

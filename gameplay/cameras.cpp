@@ -1,0 +1,77 @@
+#include "gameplay/cameras.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tillmark {
+
+float lerpAngle(float from, float to, float t) {
+    float delta = std::fmod(to - from, 360.0f);
+    if (delta < 0) delta += 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
+    return from + delta * std::clamp(t, 0.0f, 1.0f);
+}
+
+void chaseCameraStep(Transform& camera, const Transform& target, float distance, float height, float heightDamping,
+                     float rotationDamping, float dt) {
+    Vec3 targetPos = target.position();
+    float wantedYaw = target.eulerAngles().y;
+    float wantedHeight = targetPos.y + height;
+    float yaw = lerpAngle(camera.eulerAngles().y, wantedYaw, rotationDamping * dt);
+    float currentHeight = camera.position().y;
+    currentHeight += (wantedHeight - currentHeight) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
+    Vec3 offset = Quat::angleAxis(yaw, {0, 1, 0}) * Vec3{0, 0, 1} * distance;
+    camera.setPosition({targetPos.x - offset.x, currentHeight, targetPos.z - offset.z});
+    camera.lookAt(targetPos);
+}
+
+void RMCSmoothFollow::lateUpdate() {
+    if (GameObject* t = target.get())
+        chaseCameraStep(transform(), t->transform(), distance, height, heightDamping, rotationDamping,
+                        static_cast<float>(Time::deltaTime()));
+}
+
+void RMCSmoothFollow::describe(ClassBuilder<RMCSmoothFollow>& c) {
+    c.field("target", &RMCSmoothFollow::target).field("distance", &RMCSmoothFollow::distance);
+    c.field("height", &RMCSmoothFollow::height).field("heightDamping", &RMCSmoothFollow::heightDamping);
+    c.field("rotationDamping", &RMCSmoothFollow::rotationDamping);
+}
+
+void camsmoothfollow::update() {
+    if (GameObject* t = target.get())
+        chaseCameraStep(transform(), t->transform(), distance, height, heightDamping, rotationDamping,
+                        static_cast<float>(Time::deltaTime()));
+}
+
+void camsmoothfollow::describe(ClassBuilder<camsmoothfollow>& c) {
+    c.field("target", &camsmoothfollow::target).field("distance", &camsmoothfollow::distance);
+    c.field("height", &camsmoothfollow::height).field("heightDamping", &camsmoothfollow::heightDamping);
+    c.field("rotationDamping", &camsmoothfollow::rotationDamping);
+}
+
+void RMCSmoothFollowGP::lateUpdate() {
+    if (GameObject* t = target.get()) transform().lookAt(t->transform().position());
+}
+
+void RMCSmoothFollowGP::describe(ClassBuilder<RMCSmoothFollowGP>& c) { c.field("target", &RMCSmoothFollowGP::target); }
+
+void Cameramove::update() {
+    GameObject* t = Target.get();
+    if (!t) return;
+    Vec3 pivot = t->transform().position();
+    Quat turn = Quat::angleAxis(rotationangle, {0, 1, 0});
+    Transform& me = transform();
+    me.setPosition(pivot + turn * (me.position() - pivot));
+    me.setRotation(turn * me.rotation());
+}
+
+void Cameramove::describe(ClassBuilder<Cameramove>& c) {
+    c.field("Target", &Cameramove::Target).field("rotationangle", &Cameramove::rotationangle);
+}
+
+TILLMARK_REGISTER(RMCSmoothFollow);
+TILLMARK_REGISTER(camsmoothfollow);
+TILLMARK_REGISTER(RMCSmoothFollowGP);
+TILLMARK_REGISTER(Cameramove);
+
+}  // namespace tillmark

@@ -1,0 +1,58 @@
+#pragma once
+// Gameplay cameras: two chase cameras that swing in behind their target with
+// damping, a fixed camera that keeps its target in view, and an orbiting one.
+#include "platform/engine/engine.hpp"
+#include "platform/engine/registry.hpp"
+
+namespace tillmark {
+
+// One chase step: yaw and height follow the target's with the given damping
+// rates (per second, over `dt`), then the camera stands `distance` behind the
+// target at its new yaw and looks at it.
+void chaseCameraStep(Transform& camera, const Transform& target, float distance, float height, float heightDamping,
+                     float rotationDamping, float dt);
+// Angle interpolation that takes the shorter way round; t is clamped to 0..1.
+float lerpAngle(float from, float to, float t);
+
+// Follows after every script's update, so it sees where the vehicle ended up.
+class RMCSmoothFollow : public Script {
+public:
+    Handle<GameObject> target;
+    float distance = 10;
+    float height = 5;
+    float heightDamping = 2;
+    float rotationDamping = 3;
+    void lateUpdate() override;
+    static void describe(ClassBuilder<RMCSmoothFollow>& c);
+};
+
+// The same chase, run during the frame's updates.
+class camsmoothfollow : public Script {
+public:
+    Handle<GameObject> target;
+    float distance = 15;
+    float height = 5;
+    float heightDamping = 3;
+    float rotationDamping = 3;
+    void update() override;
+    static void describe(ClassBuilder<camsmoothfollow>& c);
+};
+
+// Stands still and keeps the target in view.
+class RMCSmoothFollowGP : public Script {
+public:
+    Handle<GameObject> target;
+    void lateUpdate() override;
+    static void describe(ClassBuilder<RMCSmoothFollowGP>& c);
+};
+
+// Circles the target about the vertical axis by a fixed angle per frame.
+class Cameramove : public Script {
+public:
+    Handle<GameObject> Target;
+    float rotationangle = 0.5f;  // degrees per frame
+    void update() override;
+    static void describe(ClassBuilder<Cameramove>& c);
+};
+
+}  // namespace tillmark

@@ -1,0 +1,275 @@
+#include "platform/physics/physics.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/game_host.hpp"
+#include "platform/physics/particles.hpp"
+#include "platform/render/material.hpp"
+
+namespace tillmark {
+namespace {
+
+// Writes every contact it hears about, as "kind:otherTag".
+class ContactLog : public Script {
+public:
+    std::vector<std::string> heard;
+    void onTriggerEnter(Collider& c) override { heard.push_back("enter:" + c.gameObject().tag()); }
+    void onTriggerExit(Collider& c) override { heard.push_back("exit:" + c.gameObject().tag()); }
+    void onCollisionEnter(const Collision& c) override { heard.push_back("hit:" + c.gameObject->tag()); }
+    void onControllerColliderHit(const ControllerColliderHit& h) override { heard.push_back("cc:" + h.gameObject->tag()); }
+    void onParticleCollision(GameObject& o) override { heard.push_back("particle:" + o.tag()); }
+    int count(const std::string& what) const { return static_cast<int>(std::count(heard.begin(), heard.end(), what)); }
+};
+
+struct World : ::testing::Test {
+    GameHost host{{"", "", 1}};
+    Engine& engine = host.engine();
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) engine.frame(Engine::kFixedStep);
+    }
+    GameObject& box(const std::string& name, Vec3 at, Vec3 size, bool trigger = false, const std::string& tag = "Untagged") {
+        GameObject& o = engine.createObject(name);
+        o.setTag(tag);
+        o.transform().setPosition(at);
+        auto& c = o.addComponent<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        return o;
+    }
+    GameObject& ground() { return box("Ground", {0, -0.5f, 0}, {200, 1, 200}, false, "Ground"); }
+    // A 4-wheeled body of 400 kg with its wheels 0.3 m under the object.
+    GameObject& car(Vec3 at) {
+        GameObject& o = engine.createObject("Car");
+        o.transform().setPosition(at);
+        auto& rb = o.addComponent<Rigidbody>();
+        rb.mass = 400;
+        o.addComponent<BoxCollider>().size = {2, 1, 3.6f};
+        for (Vec3 p : {Vec3{-1.1f, -0.3f, 1.3f}, Vec3{1.1f, -0.3f, 1.3f}, Vec3{-1.1f, -0.3f, -1.3f}, Vec3{1.1f, -0.3f, -1.3f}}) {
+            GameObject& w = engine.createObject("Wheel", &o);
+            w.transform().setLocalPosition(p);
+            w.addComponent<WheelCollider>();
+        }
+        return o;
+    }
+    std::vector<WheelCollider*> wheels(GameObject& car) {
+        std::vector<WheelCollider*> list;
+        for (GameObject* c : car.children()) list.push_back(c->getComponent<WheelCollider>());
+        return list;
+    }
+};
+
+TEST_F(World, BodiesFallAndRestOnColliders) {
+    ground();
+    GameObject& crate = box("Crate", {0, 3, 0}, {1, 1, 1});
+    auto& rb = crate.addComponent<Rigidbody>();
+    steps(150);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(rb.velocity().length(), 0.0f, 0.05f);
+    // A frozen body stays where it is and loses its speed at once.
+    rb.setVelocity({3, 0, 0});
+    rb.setConstraints(RigidbodyConstraints::FreezeAll);
+    EXPECT_EQ(rb.velocity().length(), 0.0f);
+    Vec3 before = crate.transform().position();
+    steps(20);
+    EXPECT_NEAR(Vec3::distance(crate.transform().position(), before), 0.0f, 1e-3f);
+}
+
+TEST_F(World, CentreOfMassIsTheCollidersCentroidUntilSet) {
+    GameObject& o = engine.createObject("Body");
+    o.addComponent<Rigidbody>().useGravity = false;
+    GameObject& part = box("Part", {0, 0, 0}, {1, 1, 1});
+    part.setParent(&o);
+    part.transform().setLocalPosition({2, 0, 0});
+    auto* rb = o.getComponent<Rigidbody>();
+    EXPECT_NEAR(rb->centerOfMass().x, 2.0f, 1e-5f);
+    rb->setCenterOfMass({2, -0.75f, 0.5f});
+    EXPECT_NEAR(rb->worldCenterOfMass().y, -0.75f, 1e-5f);
+    // Moving the centre does not move the object.
+    steps(5);
+    EXPECT_NEAR(o.transform().position().x, 0.0f, 1e-4f);
+}
+
+TEST_F(World, TriggersReportEnterOnceAndExitToBothSidesAndTheBody) {
+    GameObject& cell = box("Cell", {0, 0, 5}, {1, 1, 1}, true, "plough");
+    auto& cellLog = cell.addComponent<ContactLog>();
+    GameObject& tool = engine.createObject("Tool");
+    tool.setTag("Player");
+    auto& rb = tool.addComponent<Rigidbody>();
+    rb.isKinematic = true;
+    auto& bodyLog = tool.addComponent<ContactLog>();
+    GameObject& blade = box("Blade", {0, 0, 0}, {1, 1, 0.5f}, true, "Blade");
+    blade.setParent(&tool);
+    auto& bladeLog = blade.addComponent<ContactLog>();
+    steps(2);
+    for (int i = 0; i <= 50; ++i) {
+        tool.transform().setPosition({0, 0, 0.2f * static_cast<float>(i)});
+        steps(1);
+    }
+    EXPECT_EQ(bladeLog.count("enter:plough"), 1);
+    EXPECT_EQ(bladeLog.count("exit:plough"), 1);
+    EXPECT_EQ(bodyLog.count("enter:plough"), 1);  // the rigid body's object hears its child's contacts
+    EXPECT_EQ(cellLog.count("enter:Blade"), 1);
+    EXPECT_EQ(cellLog.count("exit:Blade"), 1);
+}
+
+TEST_F(World, ASwitchedOffOrDestroyedColliderStopsReporting) {
+    GameObject& a = box("A", {0, 0, 0}, {1, 1, 1}, true, "A");
+    GameObject& b = box("B", {3, 0, 0}, {1, 1, 1}, true, "B");
+    GameObject& tool = box("Tool", {0, 0, 0}, {1, 1, 1}, true, "Tool");
+    tool.addComponent<Rigidbody>().isKinematic = true;
+    auto& log = tool.addComponent<ContactLog>();
+    steps(2);
+    ASSERT_EQ(log.count("enter:A"), 1);
+    a.getComponent<BoxCollider>()->setEnabled(false);
+    steps(3);
+    EXPECT_EQ(log.count("exit:A"), 0);
+    a.getComponent<BoxCollider>()->setEnabled(true);
+    steps(2);
+    EXPECT_EQ(log.count("enter:A"), 2);  // back on, it meets the tool anew
+
+    tool.transform().setPosition({3, 0, 0});
+    destroy(b);  // gone at the end of this frame, before it is met
+    steps(3);
+    EXPECT_EQ(log.count("enter:B"), 0);
+}
+
+TEST_F(World, CollisionsReachBothObjectsWithTheOtherTag) {
+    GameObject& floor = ground();
+    auto& floorLog = floor.addComponent<ContactLog>();
+    GameObject& crate = box("Crate", {0, 2, 0}, {1, 1, 1}, false, "Crate");
+    crate.addComponent<Rigidbody>();
+    auto& crateLog = crate.addComponent<ContactLog>();
+    steps(100);
+    EXPECT_EQ(crateLog.count("hit:Ground"), 1);
+    EXPECT_EQ(floorLog.count("hit:Crate"), 1);
+}
+
+TEST_F(World, RayCastsReturnObjectPointNormalAndTextureCoordinate) {
+    GameObject& plane = engine.createObject("Plane");
+    plane.setTag("Ground");
+    auto& mesh = plane.addComponent<MeshCollider>();
+    mesh.size = {10, 0, 10};
+    mesh.segments = 4;
+    box("Cell", {2, 1, -2}, {1, 1, 1}, true, "plough");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({2.5f, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, &plane);
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+    // u runs along +x and v along +z across the plane's 10 m.
+    EXPECT_NEAR(hit.textureCoord.x, 0.75f, 1e-4f);
+    EXPECT_NEAR(hit.textureCoord.y, 0.5f, 1e-4f);
+    // Triggers are hit unless the caster says otherwise.
+    ASSERT_TRUE(Physics::raycast({2, 5, -2}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject->tag(), "plough");
+    ASSERT_TRUE(Physics::raycast({2, 5, -2}, {0, -1, 0}, hit, 100, false));
+    EXPECT_EQ(hit.gameObject, &plane);
+    EXPECT_FALSE(Physics::raycast({2, 5, -2}, {0, 1, 0}, hit));
+    EXPECT_FALSE(Physics::raycast({2, 5, -2}, {0, -1, 0}, hit, 3.0f, false));
+}
+
+TEST_F(World, WheelsCarryDriveBrakeAndSteerTheBody) {
+    ground();
+    GameObject& body = car({0, 1.0f, 0});
+    auto w = wheels(body);
+    steps(100);
+    for (WheelCollider* wheel : w) EXPECT_TRUE(wheel->isGrounded());
+    float rest = body.transform().position().y;
+    EXPECT_GT(rest - 0.5f, 0.3f);  // held up by the springs: the box's bottom is clear of the ground
+    EXPECT_LT(rest, 1.1f);
+
+    // Rear-wheel drive: the body speeds up forwards and the wheels roll with it.
+    w[2]->motorTorque = w[3]->motorTorque = 400;
+    steps(100);
+    auto* rb = body.getComponent<Rigidbody>();
+    float v = Vec3::dot(rb->velocity(), body.transform().forward());
+    EXPECT_GT(v, 5.0f);
+    EXPECT_NEAR(w[2]->rpm, v / (2 * kPi * w[2]->radius) * 60.0f, 0.05f * w[2]->rpm);
+    EXPECT_NEAR(body.transform().position().x, 0.0f, 0.01f);  // straight
+
+    // A positive steer angle turns the heading to the right (+x).
+    w[0]->steerAngle = w[1]->steerAngle = 15;
+    steps(50);
+    EXPECT_GT(body.transform().forward().x, 0.2f);
+
+    // Brakes bring it to a stop and hold it there.
+    for (WheelCollider* wheel : w) {
+        wheel->motorTorque = 0;
+        wheel->steerAngle = 0;
+        wheel->brakeTorque = 3000;
+    }
+    steps(200);
+    EXPECT_NEAR(rb->velocity().length(), 0.0f, 0.05f);
+    EXPECT_NEAR(w[2]->rpm, 0.0f, 0.5f);
+    Vec3 p;
+    Quat q;
+    w[0]->getWorldPose(p, q);
+    EXPECT_NEAR(p.y, w[0]->radius, 0.05f);  // the wheel stands on the ground
+}
+
+TEST_F(World, ParkedBodiesSleepAndADrivenWheelWakesThem) {
+    ground();
+    GameObject& body = car({0, 1.0f, 0});
+    auto w = wheels(body);
+    for (WheelCollider* wheel : w) wheel->brakeTorque = 100;
+    steps(250);
+    auto* rb = body.getComponent<Rigidbody>();
+    EXPECT_TRUE(rb->isSleeping());
+    EXPECT_EQ(host.module<PhysicsWorld>()->stats().sleepingBodies, 1);
+    w[2]->brakeTorque = w[3]->brakeTorque = 0;
+    w[2]->motorTorque = 200;
+    steps(2);
+    EXPECT_FALSE(rb->isSleeping());
+}
+
+TEST_F(World, CharacterControllerSlidesAlongWallsAndStandsOnGround) {
+    ground();
+    box("Wall", {0, 1, 3}, {10, 2, 1}, false, "Wall");
+    GameObject& walker = engine.createObject("Walker");
+    walker.transform().setPosition({0, 1.05f, 0});
+    auto& cc = walker.addComponent<CharacterController>();
+    auto& log = walker.addComponent<ContactLog>();
+    steps(1);
+    int flags = cc.move({0, -0.2f, 0});
+    EXPECT_TRUE(flags & CharacterController::CollidedBelow);
+    EXPECT_TRUE(cc.isGrounded());
+    EXPECT_NEAR(walker.transform().position().y, 1.0f, 0.05f);
+    // Into the wall at an angle: stopped in z, sliding on in x.
+    flags = cc.move({2, 0, 4});
+    EXPECT_TRUE(flags & CharacterController::CollidedSides);
+    EXPECT_LT(walker.transform().position().z, 2.0f);
+    EXPECT_GT(walker.transform().position().x, 1.0f);
+    EXPECT_GE(log.count("cc:Wall"), 1);
+}
+
+TEST_F(World, ParticlesEmitWhileOnAndReportWhatTheyHit) {
+    GameObject& target = box("Trolley", {0, 0, 0}, {4, 1, 4}, false, "troly");
+    auto& targetLog = target.addComponent<ContactLog>();
+    GameObject& spout = engine.createObject("Spout");
+    spout.transform().setPosition({0, 3, 0});
+    spout.transform().setEulerAngles({90, 0, 0});  // pouring down
+    auto& ps = spout.addComponent<ParticleSystem>();
+    ps.emitting = false;
+    ps.rateOverTime = 50;
+    ps.collision = true;
+    auto& spoutLog = spout.addComponent<ContactLog>();
+    steps(10);
+    EXPECT_EQ(ps.particleCount(), 0u);
+    ps.setEmission(true);
+    steps(10);  // 0.2 s at 50 a second
+    EXPECT_GE(ps.particleCount(), 9u);
+    steps(50);
+    EXPECT_GE(spoutLog.count("particle:troly"), 1);
+    EXPECT_GE(targetLog.count("particle:Untagged"), 1);
+    ps.setEmission(false);
+    steps(100);
+    EXPECT_EQ(ps.particleCount(), 0u);
+}
+
+}  // namespace
+}  // namespace tillmark

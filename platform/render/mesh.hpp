@@ -1,0 +1,38 @@
+#pragma once
+// Meshes generated in code, so the game needs no model files. Each is built
+// once per (name, size) and shared. Sizes are the mesh's extents in metres;
+// every mesh is centred on its object's origin except where noted.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.hpp"
+
+namespace tillmark {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;  // triangles; (b - a) x (c - a) points out of the surface
+    Vec3 boundsMin{}, boundsMax{};
+    void computeBounds();
+};
+
+namespace Meshes {
+// Known names: "box", "cylinder" (axis y), "cone" (axis y, tip up), "sphere",
+// "plane" (x-z, facing up; size.y ignored, uv repeats once per metre when
+// tiled), "quad" (x-y, facing -z), and composites: "wheel" (a tyre with a hub,
+// axis x), "arrow" (pointing +z), "tree" (trunk and crown, base at the origin),
+// "roof" (a gable prism, ridge along x).
+// Null with `error` for an unknown name.
+std::shared_ptr<const MeshData> get(const std::string& name, Vec3 size, std::string& error);
+bool known(const std::string& name);
+}  // namespace Meshes
+
+}  // namespace tillmark

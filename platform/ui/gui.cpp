@@ -1,0 +1,60 @@
+#include "platform/ui/gui.hpp"
+
+#include <algorithm>
+
+namespace tillmark {
+
+namespace {
+constexpr float kLineSpacing = 1.25f;
+
+struct State {
+    std::vector<GuiCommand> commands;
+    std::vector<GuiRect> areas;
+    std::vector<float> cursors;  // next label's top in each open area
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void Gui::drawTexture(GuiRect rect, std::shared_ptr<Texture2D> texture, Color tint) {
+    state().commands.push_back({GuiCommand::Kind::Texture, rect, std::move(texture), tint, {}, {}});
+}
+
+void Gui::label(GuiRect rect, const std::string& text, const GuiStyle& style) {
+    state().commands.push_back({GuiCommand::Kind::Label, rect, nullptr, style.textColor, text, style});
+}
+
+void Gui::beginArea(GuiRect rect) {
+    state().areas.push_back(rect);
+    state().cursors.push_back(rect.y);
+}
+
+void Gui::endArea() {
+    if (state().areas.empty()) return;
+    state().areas.pop_back();
+    state().cursors.pop_back();
+}
+
+void Gui::layoutLabel(const std::string& text, const GuiStyle& style) {
+    State& s = state();
+    GuiRect area = s.areas.empty() ? GuiRect{0, 0, 0, 0} : s.areas.back();
+    float top = s.cursors.empty() ? 0 : s.cursors.back();
+    float lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+    float height = lines * style.fontSize * kLineSpacing;
+    label({area.x, top, area.width, height}, text, style);
+    if (!s.cursors.empty()) s.cursors.back() = top + height;
+}
+
+const std::vector<GuiCommand>& Gui::commands() { return state().commands; }
+
+void Gui::beginFrame() {
+    State& s = state();
+    s.commands.clear();
+    s.areas.clear();
+    s.cursors.clear();
+}
+
+}  // namespace tillmark

@@ -1,0 +1,241 @@
+#include "platform/ui/ui_painter.hpp"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/gui.hpp"
+#include "platform/ui/text_layout.hpp"
+
+namespace tillmark {
+
+namespace {
+
+constexpr float kBakedSizes[] = {20, 36, 56, 80};
+constexpr float kLineSpacing = 1.2f;
+
+unsigned rgba(Color c) {
+    auto b = [](float v) { return static_cast<unsigned>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+
+ImVec2 lerp(ImVec2 a, ImVec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+ImTextureID textureOf(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
+
+}  // namespace
+
+std::string UiPainter::defaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+UiPainter::~UiPainter() {
+    if (!context_) return;
+    ImGui::SetCurrentContext(context_);
+    if (backend_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(context_);
+}
+
+bool UiPainter::init(const std::string& fontPath, std::string& error) {
+    IMGUI_CHECKVERSION();
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of the UI is saved between runs
+    io.LogFilename = nullptr;
+    ImFontConfig cfg;
+    cfg.OversampleH = 2;
+    cfg.OversampleV = 1;
+    if (std::filesystem::exists(fontPath)) {
+        for (float size : kBakedSizes) {
+            ImFont* f = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &cfg, io.Fonts->GetGlyphRangesDefault());
+            if (!f) break;
+            fonts_[fontCount_] = f;
+            fontSizes_[fontCount_++] = size;
+        }
+    }
+    if (fontCount_ == 0) {
+        fonts_[0] = io.Fonts->AddFontDefault();
+        fontSizes_[0] = 13;
+        fontCount_ = 1;
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the UI's OpenGL backend did not start";
+        return false;
+    }
+    backend_ = true;
+    return true;
+}
+
+ImFont* UiPainter::fontFor(float pixels) const {
+    // The smallest baked size that is not much smaller than asked for keeps text sharp.
+    for (int i = 0; i < fontCount_; ++i)
+        if (fontSizes_[i] >= pixels * 0.9f) return fonts_[i];
+    return fonts_[fontCount_ - 1];
+}
+
+void UiPainter::paint(const Engine& engine, int width, int height, float dt, const TextureLookup& textures) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    list_ = ImGui::GetBackgroundDrawList();
+    textures_ = &textures;
+    height_ = static_cast<float>(height);
+    for (GameObject* root : engine.roots()) paintObject(*root);
+    paintCommands();
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    drawCalls_ = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i) drawCalls_ += data->CmdLists[i]->CmdBuffer.Size;
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    list_ = nullptr;
+    textures_ = nullptr;
+}
+
+void UiPainter::paintObject(GameObject& o) {
+    if (!o.activeInHierarchy() || o.pendingDestroy()) return;
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<Image*>(c.get())) paintImage(o);
+        else if (dynamic_cast<Text*>(c.get())) paintText(o);
+        else if (dynamic_cast<Slider*>(c.get())) paintSlider(o);
+        else if (dynamic_cast<InputField*>(c.get())) paintInputField(o);
+    }
+    for (GameObject* child : o.children()) paintObject(*child);
+}
+
+void UiPainter::paintImage(GameObject& o) {
+    const Image& img = *o.getComponent<Image>();
+    Color tint = img.color;
+    if (const Button* b = o.getComponent<Button>()) {
+        // The pressed look, and the dimmed look of a button that cannot be pressed.
+        float k = !b->interactable ? 0.6f : b->pressed ? 0.75f : 1.0f;
+        tint = {tint.r * k, tint.g * k, tint.b * k, tint.a * (b->interactable ? 1.0f : 0.8f)};
+    }
+    if (tint.a <= 0 || img.fillAmount <= 0) return;
+    auto corners = Canvas::worldCorners(o);  // bottom-left, top-left, top-right, bottom-right
+    ImVec2 bl{corners[0].x, height_ - corners[0].y}, tl{corners[1].x, height_ - corners[1].y};
+    ImVec2 tr{corners[2].x, height_ - corners[2].y}, br{corners[3].x, height_ - corners[3].y};
+    ImTextureID tex = textureOf((*textures_)(img.texture));
+    unsigned col = rgba(tint);
+    float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    if (img.fillMethod == "radial" && f < 1) {
+        // Clockwise from the top: a fan from the centre along the edge.
+        ImVec2 centre = lerp(bl, tr, 0.5f);
+        int steps = std::max(2, static_cast<int>(std::ceil(64 * f)));
+        list_->PushTextureID(tex);
+        list_->PrimReserve(steps * 3, steps * 3);
+        auto edge = [&](float k, ImVec2& pos, ImVec2& uv) {
+            float a = k * 2 * kPi;  // 0 at the top, growing clockwise
+            float sx = std::sin(a), sy = std::cos(a);
+            float m = std::max(std::fabs(sx), std::fabs(sy));
+            float u = 0.5f + 0.5f * sx / m, v = 0.5f + 0.5f * sy / m;
+            ImVec2 bottom = lerp(bl, br, u), top = lerp(tl, tr, u);
+            pos = lerp(bottom, top, v);
+            uv = ImVec2(u, v);
+        };
+        ImVec2 cuv(0.5f, 0.5f);
+        for (int i = 0; i < steps; ++i) {
+            ImVec2 p0, p1, u0, u1;
+            edge(f * static_cast<float>(i) / static_cast<float>(steps), p0, u0);
+            edge(f * static_cast<float>(i + 1) / static_cast<float>(steps), p1, u1);
+            list_->PrimWriteVtx(centre, cuv, col);
+            list_->PrimWriteVtx(p0, u0, col);
+            list_->PrimWriteVtx(p1, u1, col);
+            for (int k = 0; k < 3; ++k) list_->PrimWriteIdx(static_cast<ImDrawIdx>(list_->_VtxCurrentIdx - 3 + k));
+        }
+        list_->PopTextureID();
+        return;
+    }
+    float u1 = 1, v1 = 1;
+    if (f < 1 && img.fillMethod == "vertical") {
+        tl = lerp(bl, tl, f);
+        tr = lerp(br, tr, f);
+        v1 = f;
+    } else if (f < 1) {
+        br = lerp(bl, br, f);
+        tr = lerp(tl, tr, f);
+        u1 = f;
+    }
+    // Texture rows run bottom-up, ImGui's corners top-down.
+    list_->AddImageQuad(tex, tl, tr, br, bl, ImVec2(0, v1), ImVec2(u1, v1), ImVec2(u1, 0), ImVec2(0, 0), col);
+}
+
+void UiPainter::drawText(const std::string& text, float size, float x, float y, float width, float height,
+                         const std::string& alignment, bool wrap, unsigned colour) {
+    if (text.empty() || size <= 0) return;
+    ImFont* font = fontFor(size);
+    auto measure = [&](std::string_view s) {
+        return font->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
+    };
+    std::vector<TextLine> lines = layoutText(text, wrap ? width : 0, measure);
+    float lineHeight = size * kLineSpacing;
+    float total = lineHeight * static_cast<float>(lines.size());
+    float top = y;
+    if (alignment.find("middle") != std::string::npos) top = y + (height - total) * 0.5f;
+    else if (alignment.find("lower") != std::string::npos) top = y + height - total;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TextLine& l = lines[i];
+        ImVec2 pos{std::floor(x + alignedX(alignment, width, l.width)), std::floor(top + lineHeight * static_cast<float>(i))};
+        list_->AddText(font, size, pos, colour, l.text.data(), l.text.data() + l.text.size());
+    }
+}
+
+void UiPainter::paintText(GameObject& o) {
+    const Text& t = *o.getComponent<Text>();
+    ScreenRect r = Canvas::screenRect(o);
+    drawText(t.text, t.fontSize * Canvas::scale(), r.min.x, height_ - r.max.y, r.max.x - r.min.x, r.max.y - r.min.y,
+             t.alignment, true, rgba(t.color));
+}
+
+void UiPainter::paintSlider(GameObject& o) {
+    const Slider& s = *o.getComponent<Slider>();
+    ScreenRect r = Canvas::screenRect(o);
+    float x0 = r.min.x, x1 = r.max.x, h = r.max.y - r.min.y;
+    float cy = height_ - (r.min.y + r.max.y) * 0.5f;
+    float track = std::max(2.0f, h * 0.3f);
+    float at = x0 + (x1 - x0) * s.normalizedValue();
+    list_->AddRectFilled({x0, cy - track * 0.5f}, {x1, cy + track * 0.5f}, IM_COL32(40, 40, 40, 200), track * 0.5f);
+    list_->AddRectFilled({x0, cy - track * 0.5f}, {at, cy + track * 0.5f}, rgba(s.fillColor), track * 0.5f);
+    unsigned knob = s.interactable ? IM_COL32(250, 250, 250, 255) : IM_COL32(160, 160, 160, 255);
+    list_->AddCircleFilled({at, cy}, h * 0.45f, knob, 24);
+    list_->AddCircle({at, cy}, h * 0.45f, IM_COL32(30, 30, 30, 200), 24, 2);
+}
+
+void UiPainter::paintInputField(GameObject& o) {
+    const InputField& f = *o.getComponent<InputField>();
+    ScreenRect r = Canvas::screenRect(o);
+    ImVec2 a{r.min.x, height_ - r.max.y}, b{r.max.x, height_ - r.min.y};
+    float h = b.y - a.y, pad = h * 0.2f, size = h * 0.6f;
+    list_->AddRectFilled(a, b, IM_COL32(245, 245, 245, 255), 4);
+    list_->AddRect(a, b, f.isFocused() ? IM_COL32(240, 170, 30, 255) : IM_COL32(90, 90, 90, 255), 4, 0, 2);
+    bool empty = f.text.empty();
+    const std::string& shown = empty ? f.placeholder : f.text;
+    drawText(shown, size, a.x + pad, a.y, b.x - a.x - 2 * pad, h, "middle left", false,
+             empty ? IM_COL32(140, 140, 140, 255) : IM_COL32(20, 20, 20, 255));
+    if (f.isFocused() && std::fmod(ImGui::GetTime(), 1.0) < 0.5) {
+        ImFont* font = fontFor(size);
+        float w = empty ? 0 : font->CalcTextSizeA(size, 1e9f, 0, f.text.c_str()).x;
+        float x = a.x + pad + w + 1;
+        list_->AddLine({x, a.y + pad}, {x, b.y - pad}, IM_COL32(20, 20, 20, 255), 2);
+    }
+}
+
+void UiPainter::paintCommands() {
+    for (const GuiCommand& c : Gui::commands()) {
+        if (c.kind == GuiCommand::Kind::Texture) {
+            ImTextureID tex = textureOf((*textures_)(c.texture));
+            list_->AddImage(tex, {c.rect.x, c.rect.y}, {c.rect.x + c.rect.width, c.rect.y + c.rect.height},
+                            ImVec2(0, 1), ImVec2(1, 0), rgba(c.color));
+        } else {
+            drawText(c.text, c.style.fontSize, c.rect.x, c.rect.y, c.rect.width, c.rect.height, c.style.alignment,
+                     c.style.wordWrap, rgba(c.color));
+        }
+    }
+}
+
+}  // namespace tillmark

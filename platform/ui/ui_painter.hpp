@@ -1,0 +1,61 @@
+#pragma once
+// Draws the screen-space canvas and the frame's immediate drawing with Dear
+// ImGui, over the scene, in the window's OpenGL context. Only the windowed
+// game makes one; headless runs lay the same widgets out without drawing.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/engine.hpp"
+#include "platform/render/texture.hpp"
+
+struct ImGuiContext;
+struct ImFont;
+struct ImDrawList;
+
+namespace tillmark {
+
+class GameObject;
+
+class UiPainter {
+public:
+    // Gives the OpenGL name of a texture (uploading it when needed).
+    using TextureLookup = std::function<unsigned(const std::shared_ptr<Texture2D>&)>;
+
+    UiPainter() = default;
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    // Needs the window's current OpenGL 3.3 context. Without the font file
+    // the painter falls back to ImGui's own small font.
+    bool init(const std::string& fontPath, std::string& error);
+    // Draws into the bound framebuffer of `width` x `height` pixels.
+    void paint(const Engine& engine, int width, int height, float dt, const TextureLookup& textures);
+    int drawCalls() const { return drawCalls_; }
+
+    static std::string defaultFontPath();
+
+private:
+    void paintObject(GameObject& o);
+    void paintImage(GameObject& o);
+    void paintText(GameObject& o);
+    void paintSlider(GameObject& o);
+    void paintInputField(GameObject& o);
+    void paintCommands();
+    void drawText(const std::string& text, float size, float x, float y, float width, float height,
+                  const std::string& alignment, bool wrap, unsigned colour);
+    ImFont* fontFor(float pixels) const;
+
+    ImGuiContext* context_ = nullptr;
+    ImFont* fonts_[4] = {};
+    float fontSizes_[4] = {};
+    int fontCount_ = 0;
+    bool backend_ = false;
+    ImDrawList* list_ = nullptr;
+    const TextureLookup* textures_ = nullptr;
+    float height_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace tillmark

@@ -1,0 +1,114 @@
+#include "platform/vehicle/car_controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/prefs/prefs.hpp"
+
+namespace tillmark {
+
+namespace {
+// Every brake button that exists, shown or not: a prompt may hold a hidden one.
+std::vector<BrakeButton*>& brakeButtons() {
+    static std::vector<BrakeButton*> list;
+    return list;
+}
+
+constexpr float kMsToKmh = 3.6f;
+constexpr float kStandstill = 0.5f;  // m/s below which the gear may change
+}  // namespace
+
+BrakeButton::BrakeButton() { brakeButtons().push_back(this); }
+BrakeButton::~BrakeButton() { std::erase(brakeButtons(), this); }
+
+float BrakeButton::heldTorque() {
+    float t = 0;
+    for (BrakeButton* b : brakeButtons())
+        if (b->pressed) t = std::max(t, std::max(b->brakeTorque, 1.0f));
+    return t;
+}
+
+void BrakeButton::describe(ClassBuilder<BrakeButton>& c) {
+    describeRect(c);
+    c.field("pressed", &BrakeButton::pressed).field("brakeTorque", &BrakeButton::brakeTorque);
+}
+
+void CarController::start() { body_ = gameObject().getComponent<Rigidbody>(); }
+
+void CarController::drive(float motor, float brake) {
+    for (auto* w : {wheelRL.get(), wheelRR.get()})
+        if (w) w->motorTorque = motor;
+    for (auto* w : {wheelFL.get(), wheelFR.get(), wheelRL.get(), wheelRR.get()})
+        if (w) w->brakeTorque = brake;
+}
+
+void CarController::fixedUpdate() {
+    // Published first, before this step's speed is known.
+    Prefs::setFloat("speedcheck", currentSpeed);
+    Prefs::setInt("directionZ", gear);
+
+    Rigidbody* rb = body_.get();
+    Vec3 v = rb ? rb->velocity() : Vec3{};
+    currentSpeed = v.length() * kMsToKmh;
+    float along = Vec3::dot(v, transform().forward());
+    float throttle = std::clamp(throttleInput, -1.0f, 1.0f);
+    if (throttle < 0 && along < kStandstill) gear = -1;
+    if (throttle > 0 && along > -kStandstill) gear = 1;
+
+    if (float hold = BrakeButton::heldTorque(); hold > 0 || handbrakeInput) {
+        drive(0, std::max(hold, maxBrakeTorque));
+    } else if (throttle == 0) {
+        drive(0, maxBrakeTorque * engineBraking);
+    } else if ((throttle > 0) == (gear > 0)) {
+        float limit = gear > 0 ? topSpeed : reverseSpeed;
+        drive(currentSpeed < limit ? throttle * maxMotorTorque : 0, 0);
+    } else {
+        // Pushing against the motion brakes until the vehicle stands.
+        drive(0, std::fabs(throttle) * maxBrakeTorque);
+    }
+    float steer = std::clamp(steerInput, -1.0f, 1.0f) * maxSteerAngle;
+    for (auto* w : {wheelFL.get(), wheelFR.get()})
+        if (w) w->steerAngle = steer;
+}
+
+void CarController::update() {
+    auto follow = [](const Handle<WheelCollider>& w, const Handle<GameObject>& mesh) {
+        if (!w || !mesh) return;
+        Vec3 p;
+        Quat q;
+        w->getWorldPose(p, q);
+        mesh->transform().setPosition(p);
+        mesh->transform().setRotation(q);
+    };
+    follow(wheelFL, meshFL);
+    follow(wheelFR, meshFR);
+    follow(wheelRL, meshRL);
+    follow(wheelRR, meshRR);
+}
+
+void CarController::describe(ClassBuilder<CarController>& c) {
+    c.field("wheelFL", &CarController::wheelFL)
+        .field("wheelFR", &CarController::wheelFR)
+        .field("wheelRL", &CarController::wheelRL)
+        .field("wheelRR", &CarController::wheelRR)
+        .field("meshFL", &CarController::meshFL)
+        .field("meshFR", &CarController::meshFR)
+        .field("meshRL", &CarController::meshRL)
+        .field("meshRR", &CarController::meshRR)
+        .field("maxMotorTorque", &CarController::maxMotorTorque)
+        .field("maxBrakeTorque", &CarController::maxBrakeTorque)
+        .field("maxSteerAngle", &CarController::maxSteerAngle)
+        .field("topSpeed", &CarController::topSpeed)
+        .field("reverseSpeed", &CarController::reverseSpeed)
+        .field("engineBraking", &CarController::engineBraking)
+        .field("throttleInput", &CarController::throttleInput)
+        .field("steerInput", &CarController::steerInput)
+        .field("handbrakeInput", &CarController::handbrakeInput)
+        .field("currentSpeed", &CarController::currentSpeed)
+        .field("gear", &CarController::gear);
+}
+
+TILLMARK_REGISTER(BrakeButton);
+TILLMARK_REGISTER(CarController);
+
+}  // namespace tillmark
