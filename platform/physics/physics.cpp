@@ -637,8 +637,8 @@ void PhysicsWorld::physicsStep(double fixedDt) {
         for (WheelCollider* w : rb->wheels_) driven = driven || w->motorTorque != 0;
         if (driven) b.activate();
         if (!b.isActive()) continue;
-        Transform& bt_ = rb->transform();
-        Quat bodyRot = bt_.rotation();
+        Transform& frame = rb->transform();
+        Quat bodyRot = frame.rotation();
         Vec3 up = bodyRot * Vec3{0, 1, 0};
         struct Contact {
             WheelCollider* wheel;
