@@ -322,6 +322,18 @@ void clicktoenabled::update() {
     if (auto* label = gameObject().getComponent<Text>()) label->text = std::to_string(GuiManagers::lvlNumber);
 }
 
+void PanelAutoHide::onEnable() {
+    cancelInvokes();
+    invokeAfter(seconds, &PanelAutoHide::hide);
+}
+
+void PanelAutoHide::hide() { gameObject().setActive(false); }
+
+void PanelAutoHide::describe(ClassBuilder<PanelAutoHide>& c) {
+    c.field("seconds", &PanelAutoHide::seconds);
+    c.method("hide", &PanelAutoHide::hide);
+}
+
 void descriptionzz::caption(const char* text) {
     if (Text* label = description_Text.get()) label->text = text;
 }
@@ -374,5 +386,6 @@ TILLMARK_REGISTER(activnowcotton);
 TILLMARK_REGISTER(handactivee);
 TILLMARK_REGISTER(clicktoenabled);
 TILLMARK_REGISTER(descriptionzz);
+TILLMARK_REGISTER(PanelAutoHide);
 
 }  // namespace tillmark

@@ -115,6 +115,16 @@ public:
     static void describe(ClassBuilder<clicktoenabled>&) {}
 };
 
+// Hides its object again a moment after it is shown (the black panel that
+// dims the screen at each marker).
+class PanelAutoHide : public Script {
+public:
+    float seconds = 1.5f;
+    void onEnable() override;
+    void hide();
+    static void describe(ClassBuilder<PanelAutoHide>& c);
+};
+
 // Rotating captions of a loading screen.
 class descriptionzz : public Script {
 public:

@@ -217,6 +217,22 @@ std::optional<std::string> Console::command(const Args& a) {
         host_.engine().destroy(other);
         return std::nullopt;
     }
+    if (c == "place") {
+        if (a.size() != 5 && a.size() != 6) return "usage: place REF X Y Z [YAW]";
+        Target t;
+        if (auto e = resolve(a[1], t)) return e;
+        GameObject* o = objectOf(t.value.object);
+        if (!o) return a[1] + " is not an object";
+        float v[4] = {0, 0, 0, 0};
+        for (std::size_t i = 2; i < a.size(); ++i) {
+            auto n = parseValue(a[i]);
+            if (!n || !n->isNumber()) return "place takes numbers";
+            v[i - 2] = static_cast<float>(n->asDouble());
+        }
+        o->transform().setPosition({v[0], v[1], v[2]});
+        if (a.size() == 6) o->transform().setRotation(Quat::euler({0, v[3], 0}));
+        return std::nullopt;
+    }
     if (c == "touch") {
         if (a.size() != 4 || (a[1] != "down" && a[1] != "move" && a[1] != "up"))
             return "usage: touch down|move|up X Y";
