@@ -11,6 +11,7 @@
 
 #include "core/shared_services.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/registry.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/window/window.hpp"
@@ -27,6 +28,29 @@ double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
     return v[std::min(i, v.size() - 1)];
+}
+
+struct Run {
+    double median, p95, max, callsMedian, callsMax;
+};
+
+Run measure(WindowModule& window, int frames) {
+    std::vector<double> ms, calls;
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        window.runFrame(1.0 / 60);
+        window.finishGpu();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        calls.push_back(window.drawCalls());
+    }
+    return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0), percentile(calls, 0.5),
+            percentile(calls, 1.0)};
+}
+
+void report(const char* what, const Run& r) {
+    std::printf("frame_bench: %s: frame time median %.2f ms, 95th percentile %.2f ms, max %.2f ms; "
+                "draw calls per frame median %.0f, max %.0f\n",
+                what, r.median, r.p95, r.max, r.callsMedian, r.callsMax);
 }
 }  // namespace
 
@@ -54,22 +78,16 @@ int main(int, char** argv) {
     GuiManagers::lvlNumber = 1;
     if (!host.loadNow("GamePlay")) return 1;
     for (int i = 0; i < kWarmUp; ++i) window->runFrame(1.0 / 60);
-    std::vector<double> ms;
-    std::vector<double> calls;
-    for (int i = 0; i < kFrames; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        window->runFrame(1.0 / 60);
-        window->finishGpu();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        calls.push_back(window->drawCalls());
+    std::printf("frame_bench: GamePlay at 1280x720, Xvfb, llvmpipe with LP_NUM_THREADS=2, %d frames each\n", kFrames);
+    Run day = measure(*window, kFrames);
+    report("as the level starts", day);
+    // The headlights are the spot lights lit per pixel: the dearest picture.
+    Component* lights = host.engine().findFirst("LightSwitch");
+    if (lights) {
+        ScriptRegistry::instance().find("LightSwitch")->method("Switch")->call(*lights, {});
+        report("headlights on", measure(*window, kFrames));
     }
-    double median = percentile(ms, 0.5), p95 = percentile(ms, 0.95);
-    double callsMedian = percentile(calls, 0.5), callsMax = percentile(calls, 1.0);
-    std::printf("frame_bench: GamePlay at 1280x720, Xvfb, llvmpipe with LP_NUM_THREADS=2, %d frames\n", kFrames);
-    std::printf("frame_bench: frame time median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n", median, p95,
-                percentile(ms, 1.0));
-    std::printf("frame_bench: draw calls per frame median %.0f, max %.0f\n", callsMedian, callsMax);
-    bool met = median < kGoalMs && callsMax < kGoalCalls;
+    bool met = day.median < kGoalMs && day.callsMax < kGoalCalls;
     std::printf("frame_bench: goal (median under %.1f ms, under %d draw calls): %s\n", kGoalMs, kGoalCalls,
                 met ? "met" : "MISSED");
     return 0;

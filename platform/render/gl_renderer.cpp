@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,17 +16,26 @@ namespace tillmark {
 
 namespace {
 
-constexpr int kMaxLights = 8;
+constexpr int kMaxDirectional = 2;
+constexpr int kMaxPoints = 4;
+constexpr int kMaxSpots = 2;
+constexpr int kSkyBands = 32;
 constexpr int kInstanceFloats = 16;
 
-// Scene objects are drawn lit per pixel. The world-bending part moves each
-// vertex in view space by an amount that grows with the square of its depth,
-// so the ground near the camera stays put and the far world curves away:
+// Directional and point lights, the sky light and the fog are worked out per
+// vertex; spot lights (the headlights) per pixel, so their pools of light
+// keep their shape on big faces. Per-pixel work is what a software renderer
+// pays for most: even a loop that runs no times slows every pixel there, so
+// the spot lights are a second build of the shader, used only while one is on.
+//
+// The world-bending part moves each vertex in view space by an amount that
+// grows with the square of its depth, so the ground near the camera stays put
+// and the far world curves away:
 //   _QOffset_cp: (sideways, vertical) bend;
 //   _QOffset_a1/_a2: sideways waves (amplitude in metres, phase in cycles);
 //   _QOffset_l1/_l2: vertical waves (amplitude in metres, phase in cycles),
 // the first wave 100 m long and the second 33 m.
-const char* kLitVs = R"(#version 330 core
+const char* kLitVs = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -38,10 +48,21 @@ uniform mat4 u_proj;
 uniform vec2 u_tiling;
 uniform int u_curved;
 uniform vec4 u_cp, u_a1, u_l1, u_a2, u_l2;
+uniform int u_unlit;
+uniform vec3 u_ambient;
+uniform int u_dirCount;
+uniform vec4 u_dirDirection[2];
+uniform vec4 u_dirColor[2];
+uniform int u_pointCount;
+uniform vec4 u_pointPosition[4];
+uniform vec4 u_pointColor[4];
+uniform int u_fog;
+uniform vec2 u_fogRange;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
-out float v_distance;
+out vec3 v_light;
+out float v_fog;
 const float TAU = 6.2831853;
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -53,91 +74,87 @@ void main() {
         view.x += (u_cp.x + u_a1.x * sin(TAU * (0.5 * d + u_a1.y)) + u_a2.x * sin(TAU * (1.5 * d + u_a2.y))) * d2;
         view.y += (u_cp.y + u_l1.x * sin(TAU * (0.5 * d + u_l1.y)) + u_l2.x * sin(TAU * (1.5 * d + u_l2.y))) * d2;
     }
+    vec3 n = normalize(transpose(inverse(mat3(model))) * a_normal);
+    vec3 light = vec3(1.0);
+    if (u_unlit == 0) {
+        // Sky light from above, a little less from below.
+        light = u_ambient * (0.8 + 0.2 * n.y);
+        for (int i = 0; i < u_dirCount; ++i)
+            light += u_dirColor[i].rgb * max(dot(n, -u_dirDirection[i].xyz), 0.0);
+        for (int i = 0; i < u_pointCount; ++i) {
+            vec3 d = u_pointPosition[i].xyz - world.xyz;
+            float r = u_pointPosition[i].w;
+            float fall = clamp(1.0 - dot(d, d) / (r * r), 0.0, 1.0);
+            light += u_pointColor[i].rgb * fall * fall * max(dot(n, normalize(d)), 0.0);
+        }
+    }
     v_world = world.xyz;
-    v_normal = transpose(inverse(mat3(model))) * a_normal;
+    v_normal = n;
     v_uv = a_uv * u_tiling;
-    v_distance = length(view.xyz);
+    v_light = light;
+    v_fog = u_fog != 0 ? clamp((length(view.xyz) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-3), 0.0, 1.0) : 0.0;
     gl_Position = u_proj * view;
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
+const char* kLitFs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
-in float v_distance;
+in vec3 v_light;
+in float v_fog;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
-uniform int u_unlit;
-uniform vec3 u_ambient;
-uniform int u_lightCount;
-uniform vec4 u_lightPosition[8];
-uniform vec4 u_lightColor[8];
-uniform vec4 u_lightDirection[8];
-uniform int u_fog;
+uniform vec4 u_spotPosition[2];   // xyz; w: 1 / range²
+uniform vec4 u_spotColor[2];      // rgb; w: 1 / the width of the cone's soft edge
+uniform vec4 u_spotDirection[2];  // xyz; w: cosine of the cone's half angle
 uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
 out vec4 o_color;
 void main() {
     vec4 base = texture(u_texture, v_uv) * u_color;
-    vec3 c = base.rgb;
-    if (u_unlit == 0) {
-        vec3 n = normalize(v_normal);
-        // Sky light from above, a little less from below.
-        vec3 light = u_ambient * (0.8 + 0.2 * n.y);
-        for (int i = 0; i < u_lightCount; ++i) {
-            vec4 p = u_lightPosition[i];
-            if (p.w == 0.0) {
-                light += u_lightColor[i].rgb * max(dot(n, -u_lightDirection[i].xyz), 0.0);
-                continue;
-            }
-            vec3 toLight = p.xyz - v_world;
-            float dist = length(toLight);
-            vec3 l = toLight / max(dist, 1e-4);
-            float fall = clamp(1.0 - (dist * dist) / (u_lightColor[i].w * u_lightColor[i].w), 0.0, 1.0);
-            fall *= fall;
-            if (p.w == 2.0) {
-                float c0 = u_lightDirection[i].w;
-                fall *= smoothstep(c0, mix(c0, 1.0, 0.25), dot(-l, u_lightDirection[i].xyz));
-            }
-            light += u_lightColor[i].rgb * fall * max(dot(n, l), 0.0);
-        }
-        c *= light;
+    vec3 light = v_light;
+#ifdef SPOT_LIGHTS
+    // A fixed count unrolls; an unused slot has no colour.
+    vec3 n = normalize(v_normal);
+    for (int i = 0; i < 2; ++i) {
+        vec3 d = u_spotPosition[i].xyz - v_world;
+        float dist2 = dot(d, d);
+        float fall = max(1.0 - dist2 * u_spotPosition[i].w, 0.0);
+        vec3 l = d * inversesqrt(max(dist2, 1e-8));
+        float cone = clamp((dot(-l, u_spotDirection[i].xyz) - u_spotDirection[i].w) * u_spotColor[i].w, 0.0, 1.0);
+        light += u_spotColor[i].rgb * (fall * fall * cone * max(dot(n, l), 0.0));
     }
-    if (u_fog != 0) {
-        float f = clamp((v_distance - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-3), 0.0, 1.0);
-        c = mix(c, u_fogColor, f);
-    }
-    o_color = vec4(c, base.a);
+#endif
+    o_color = vec4(mix(base.rgb * light, u_fogColor, v_fog), base.a);
 }
 )";
 
-// A full-screen triangle; each pixel looks up its view ray's elevation.
-const char* kSkyVs = R"(#version 330 core
+// Drawn after the opaque objects, at the far plane, so only the pixels they
+// left empty are shaded. A strip of bands across the screen carries the
+// colour of each band's view ray; the pixels only blend between them.
+const char* kSkyVs = R"(
 uniform mat4 u_inverseViewProj;
-out vec3 v_ray;
+uniform vec3 u_sky;
+uniform vec3 u_horizon;
+out vec3 v_color;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, -1.0 + 2.0 * float(gl_VertexID >> 1) / 32.0);
     vec4 far = u_inverseViewProj * vec4(p, 1.0, 1.0);
     vec4 near = u_inverseViewProj * vec4(p, -1.0, 1.0);
-    v_ray = far.xyz / far.w - near.xyz / near.w;
+    float up = normalize(far.xyz / far.w - near.xyz / near.w).y;
+    v_color = mix(u_horizon, u_sky, pow(clamp(up, 0.0, 1.0), 0.6));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
-in vec3 v_ray;
-uniform vec3 u_sky;
-uniform vec3 u_horizon;
+const char* kSkyFs = R"(
+in vec3 v_color;
 out vec4 o_color;
-void main() {
-    float up = normalize(v_ray).y;
-    o_color = vec4(mix(u_horizon, u_sky, pow(clamp(up, 0.0, 1.0), 0.6)), 1.0);
-}
+void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 // Camera-facing discs, one instance per particle.
-const char* kParticleVs = R"(#version 330 core
+const char* kParticleVs = R"(
 layout(location = 0) in vec4 i_place;
 layout(location = 1) in vec4 i_color;
 uniform mat4 u_view;
@@ -154,7 +171,7 @@ void main() {
 }
 )";
 
-const char* kParticleFs = R"(#version 330 core
+const char* kParticleFs = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
@@ -162,9 +179,10 @@ out vec4 o_color;
 void main() { o_color = texture(u_texture, v_uv) * v_color; }
 )";
 
-bool compile(unsigned type, const char* source, unsigned& out, std::string& error) {
+bool compile(unsigned type, const std::string& source, unsigned& out, std::string& error) {
     out = gl::CreateShader(type);
-    gl::ShaderSource(out, 1, &source, nullptr);
+    const char* text = source.c_str();
+    gl::ShaderSource(out, 1, &text, nullptr);
     gl::CompileShader(out);
     GLint ok = 0;
     gl::GetShaderiv(out, GL_COMPILE_STATUS, &ok);
@@ -178,11 +196,34 @@ bool compile(unsigned type, const char* source, unsigned& out, std::string& erro
 
 void setMatrix(int location, const Mat4& m) { gl::UniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 
-Vec4 bend(const Material& m, const char* name) { return m.getVector(name); }
-
 const Material& defaultMaterial() {
     static const Material m;
     return m;
+}
+
+// Half the diagonal of the mesh's bounds, in the world.
+float radiusOf(const MeshData& mesh, const Mat4& model) {
+    float s = 0;
+    for (int col = 0; col < 3; ++col)
+        s = std::max(s, Vec3{model.at(0, col), model.at(1, col), model.at(2, col)}.length());
+    return (mesh.boundsMax - mesh.boundsMin).length() * 0.5f * s;
+}
+
+void uploadLights(GlRenderer::Program& p, const char* count, const char* a, const char* b, const char* c,
+                  const std::vector<std::array<float, 12>>& lights, int max) {
+    int n = std::min(static_cast<int>(lights.size()), max);
+    std::vector<float> first(static_cast<std::size_t>(max) * 4), second(first.size()), third(first.size());
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 4; ++k) {
+            std::size_t at = static_cast<std::size_t>(i * 4 + k);
+            first[at] = lights[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
+            second[at] = lights[static_cast<std::size_t>(i)][static_cast<std::size_t>(4 + k)];
+            third[at] = lights[static_cast<std::size_t>(i)][static_cast<std::size_t>(8 + k)];
+        }
+    if (count) gl::Uniform1i(p.at(count), n);
+    gl::Uniform4fv(p.at(a), max, first.data());
+    gl::Uniform4fv(p.at(b), max, second.data());
+    if (c) gl::Uniform4fv(p.at(c), max, third.data());
 }
 
 }  // namespace
@@ -203,25 +244,19 @@ GlRenderer::~GlRenderer() {
         gl::DeleteBuffers(1, &m.ebo);
     }
     for (auto& [k, t] : textures_) gl::DeleteTextures(1, &t.id);
-    for (Target& t : targets_) {
-        gl::DeleteFramebuffers(1, &t.fbo);
-        gl::DeleteTextures(1, &t.color);
-        gl::DeleteRenderbuffers(1, &t.depth);
-    }
-    gl::DeleteFramebuffers(1, &screenFbo_);
-    gl::DeleteRenderbuffers(1, &screenColor_);
-    gl::DeleteRenderbuffers(1, &screenDepth_);
+    for (Target& t : targets_) freeTarget(t);
     gl::DeleteVertexArrays(1, &emptyVao_);
     gl::DeleteVertexArrays(1, &particleVao_);
     gl::DeleteBuffers(1, &instanceVbo_);
     gl::DeleteBuffers(1, &particleVbo_);
-    for (Program* p : {&lit_, &sky_, &particle_}) gl::DeleteProgram(p->id);
+    for (Program* p : {&lit_, &litSpots_, &sky_, &particle_}) gl::DeleteProgram(p->id);
 }
 
-bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::string& error) {
+bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error) {
+    std::string head = std::string("#version 330 core\n") + defines;
     unsigned v = 0, f = 0;
-    if (!compile(GL_VERTEX_SHADER, vs, v, error)) return false;
-    if (!compile(GL_FRAGMENT_SHADER, fs, f, error)) {
+    if (!compile(GL_VERTEX_SHADER, head + vs, v, error)) return false;
+    if (!compile(GL_FRAGMENT_SHADER, head + fs, f, error)) {
         gl::DeleteShader(v);
         return false;
     }
@@ -241,8 +276,9 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, std::s
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!buildProgram(lit_, kLitVs, kLitFs, error) || !buildProgram(sky_, kSkyVs, kSkyFs, error) ||
-        !buildProgram(particle_, kParticleVs, kParticleFs, error))
+    if (!buildProgram(lit_, kLitVs, kLitFs, "", error) ||
+        !buildProgram(litSpots_, kLitVs, kLitFs, "#define SPOT_LIGHTS\n", error) ||
+        !buildProgram(sky_, kSkyVs, kSkyFs, "", error) || !buildProgram(particle_, kParticleVs, kParticleFs, "", error))
         return false;
     gl::GenVertexArrays(1, &emptyVao_);
     gl::GenBuffers(1, &instanceVbo_);
@@ -263,32 +299,43 @@ bool GlRenderer::init(std::string& error) {
     return true;
 }
 
+void GlRenderer::freeTarget(Target& t) {
+    gl::DeleteFramebuffers(1, &t.fbo);
+    gl::DeleteTextures(1, &t.color);
+    gl::DeleteRenderbuffers(1, &t.depth);
+}
+
 void GlRenderer::beginFrame(int width, int height) {
     drawCalls_ = 0;
     collected_ = false;
-    sweepTextures();
-    std::erase_if(targets_, [](Target& t) {
-        if (!t.source.expired()) return false;
-        gl::DeleteFramebuffers(1, &t.fbo);
-        gl::DeleteTextures(1, &t.color);
-        gl::DeleteRenderbuffers(1, &t.depth);
-        return true;
-    });
-    if (width == screenW_ && height == screenH_ && screenFbo_) return;
     screenW_ = std::max(1, width);
     screenH_ = std::max(1, height);
-    if (!screenFbo_) {
-        gl::GenFramebuffers(1, &screenFbo_);
-        gl::GenRenderbuffers(1, &screenColor_);
-        gl::GenRenderbuffers(1, &screenDepth_);
+    sweepTextures();
+    std::erase_if(targets_, [this](Target& t) {
+        if (!t.source.expired()) return false;
+        freeTarget(t);
+        return true;
+    });
+}
+
+bool GlRenderer::beginCapture(int width, int height) {
+    capture_ = std::make_unique<Target>();
+    capture_->width = std::max(1, width);
+    capture_->height = std::max(1, height);
+    makeTarget(*capture_);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        endCapture();
+        return false;
     }
-    gl::BindRenderbuffer(GL_RENDERBUFFER, screenColor_);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screenW_, screenH_);
-    gl::BindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
-    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, screenW_, screenH_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
+    screenFbo_ = capture_->fbo;
+    beginFrame(width, height);
+    return true;
+}
+
+void GlRenderer::endCapture() {
+    if (capture_) freeTarget(*capture_);
+    capture_.reset();
+    screenFbo_ = 0;
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -304,9 +351,8 @@ void GlRenderer::sweepTextures() {
 }
 
 unsigned GlRenderer::textureId(const std::shared_ptr<Texture2D>& texture) {
-    const Texture2D* key = texture ? texture.get() : white_.get();
     const std::shared_ptr<Texture2D>& t = texture ? texture : white_;
-    GpuTexture& g = textures_[key];
+    GpuTexture& g = textures_[t.get()];
     bool fresh = g.source.lock() != t;
     if (fresh) {
         if (!g.id) gl::GenTextures(1, &g.id);
@@ -319,13 +365,14 @@ unsigned GlRenderer::textureId(const std::shared_ptr<Texture2D>& texture) {
     int levels = t->mipmapCount();
     for (int m = 0; m < levels; ++m) {
         std::vector<Color32> px = t->getPixels32(m);
-        if (fresh || g.version == 0)
+        if (g.version == 0)
             gl::TexImage2D(GL_TEXTURE_2D, m, GL_RGBA8, t->width(m), t->height(m), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         else
             gl::TexSubImage2D(GL_TEXTURE_2D, m, 0, 0, t->width(m), t->height(m), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    // One mip level per fetch: blending two levels costs a software renderer twice the fetches.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -362,13 +409,7 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const MeshData& mesh) {
     return g;
 }
 
-GlRenderer::Target& GlRenderer::target(const std::shared_ptr<RenderTexture>& rt) {
-    for (Target& t : targets_)
-        if (t.source.lock() == rt) return t;
-    Target t;
-    t.source = rt;
-    t.width = rt->width();
-    t.height = rt->height();
+void GlRenderer::makeTarget(Target& t) {
     gl::GenFramebuffers(1, &t.fbo);
     gl::GenTextures(1, &t.color);
     gl::BindTexture(GL_TEXTURE_2D, t.color);
@@ -381,13 +422,25 @@ GlRenderer::Target& GlRenderer::target(const std::shared_ptr<RenderTexture>& rt)
     gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+GlRenderer::Target& GlRenderer::target(const std::shared_ptr<RenderTexture>& rt) {
+    for (Target& t : targets_)
+        if (t.source.lock() == rt) return t;
+    Target t;
+    t.source = rt;
+    t.width = rt->width();
+    t.height = rt->height();
+    makeTarget(t);
     targets_.push_back(t);
     return targets_.back();
 }
 
 void GlRenderer::collectScene() {
     items_.clear();
-    lights_.clear();
+    directional_.clear();
+    points_.clear();
+    spots_.clear();
     particles_.clear();
     collected_ = true;
     if (!Engine::exists()) return;
@@ -403,18 +456,28 @@ void GlRenderer::collectScene() {
                     reportedMeshes_[r->mesh] = true;
                     continue;
                 }
+                static std::string ex = std::getenv("TM_EXP") ? std::getenv("TM_EXP") : "";
+                if (ex.find('S') != std::string::npos && r->mesh == "sphere") continue;
+                if (ex.find('G') != std::string::npos && r->mesh == "plane") continue;
+                if (ex.find('B') != std::string::npos && r->mesh == "box") continue;
+                if (ex.find('T') != std::string::npos && r->activeMaterial() && r->activeMaterial()->transparent()) continue;
                 const Material* m = r->activeMaterial();
-                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), localToWorld(o->transform()), 0});
-            } else if (auto* l = dynamic_cast<Light*>(c.get())) {
-                LightData d{};
+                Mat4 model = localToWorld(o->transform());
+                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, 0, radiusOf(*mesh, model)});
+            } else if (auto* l = dynamic_cast<Light*>(c.get()); l && l->intensity > 0) {
                 Vec3 p = l->transform().position(), f = l->transform().forward();
-                d.position[0] = p.x, d.position[1] = p.y, d.position[2] = p.z;
-                d.position[3] = l->lightType == "spot" ? 2.0f : l->lightType == "point" ? 1.0f : 0.0f;
-                d.color[0] = l->color.r * l->intensity, d.color[1] = l->color.g * l->intensity;
-                d.color[2] = l->color.b * l->intensity, d.color[3] = std::max(l->range, 0.01f);
-                d.direction[0] = f.x, d.direction[1] = f.y, d.direction[2] = f.z;
-                d.direction[3] = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
-                lights_.push_back(d);
+                float k = l->intensity;
+                float range = std::max(l->range, 0.01f);
+                if (l->lightType == "spot") {
+                    float cosine = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
+                    float edge = std::max(0.25f * (1 - cosine), 1e-4f);
+                    spots_.push_back({p.x, p.y, p.z, 1 / (range * range), l->color.r * k, l->color.g * k,
+                                      l->color.b * k, 1 / edge, f.x, f.y, f.z, cosine});
+                } else if (l->lightType == "point") {
+                    points_.push_back({p.x, p.y, p.z, range, l->color.r * k, l->color.g * k, l->color.b * k, 0});
+                } else {
+                    directional_.push_back({f.x, f.y, f.z, 0, l->color.r * k, l->color.g * k, l->color.b * k, 0});
+                }
             } else if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps->particleCount() > 0) {
                 const auto* look = o->getComponent<ParticleSystemRenderer>();
                 static const ParticleSystemRenderer plain;
@@ -462,36 +525,36 @@ void GlRenderer::renderCamera(Camera& camera) {
     Mat4 proj = Mat4::perspective(camera.fieldOfView, static_cast<float>(w) / static_cast<float>(h),
                                   camera.nearClipPlane, camera.farClipPlane);
     const std::string& clear = camera.clearFlags;
+    bool sky = clear == "skybox";
     if (clear == "color") {
         Color c = camera.backgroundColor;
         gl::ClearColor(c.r, c.g, c.b, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (clear == "depth") {
-        gl::Clear(GL_DEPTH_BUFFER_BIT);
     } else if (clear != "nothing") {
+        // The sky fills whatever the scene leaves, so the colour needs no clearing.
         gl::Clear(GL_DEPTH_BUFFER_BIT);
-        static const char* exp = std::getenv("TM_EXP");
-        if (!(exp && exp[0]=='s')) drawSky(view, proj);
     }
-    drawScene(view, proj, camera.transform().position());
+    drawScene(view, proj, camera.transform().position(), sky);
     gl::Disable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::drawSky(const Mat4& view, const Mat4& proj) {
     const RenderSettings& s = RenderSettings::active();
-    gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
     gl::UseProgram(sky_.id);
     setMatrix(sky_.at("u_inverseViewProj"), (proj * view).inverse());
     gl::Uniform3f(sky_.at("u_sky"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
     gl::Uniform3f(sky_.at("u_horizon"), s.horizonColor.r, s.horizonColor.g, s.horizonColor.b);
     gl::BindVertexArray(emptyVao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kSkyBands + 1));
     ++drawCalls_;
 }
 
-void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye) {
+void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sky) {
     const RenderSettings& s = RenderSettings::active();
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -499,44 +562,40 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye) {
     gl::CullFace(GL_BACK);
     // The view flips z, so outward faces reach the screen clockwise.
     gl::FrontFace(GL_CW);
-    gl::UseProgram(lit_.id);
-    setMatrix(lit_.at("u_view"), view);
-    setMatrix(lit_.at("u_proj"), proj);
-    gl::Uniform3f(lit_.at("u_ambient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
-    gl::Uniform1i(lit_.at("u_fog"), s.fog ? 1 : 0);
-    gl::Uniform3f(lit_.at("u_fogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    gl::Uniform2f(lit_.at("u_fogRange"), s.fogStartDistance, s.fogEndDistance);
-    gl::Uniform1i(lit_.at("u_texture"), 0);
-
-    // Suns first, then the lamps nearest the eye.
-    for (LightData& l : lights_)
-        l.distance = l.position[3] == 0 ? -1 : Vec3::distance({l.position[0], l.position[1], l.position[2]}, eye);
-    std::stable_sort(lights_.begin(), lights_.end(), [](const LightData& a, const LightData& b) { return a.distance < b.distance; });
-    int n = std::min(static_cast<int>(lights_.size()), kMaxLights);
-    float pos[kMaxLights * 4] = {}, col[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {};
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 4; ++k) {
-            pos[i * 4 + k] = lights_[static_cast<std::size_t>(i)].position[k];
-            col[i * 4 + k] = lights_[static_cast<std::size_t>(i)].color[k];
-            dir[i * 4 + k] = lights_[static_cast<std::size_t>(i)].direction[k];
-        }
-    gl::Uniform1i(lit_.at("u_lightCount"), n);
-    gl::Uniform4fv(lit_.at("u_lightPosition"), kMaxLights, pos);
-    gl::Uniform4fv(lit_.at("u_lightColor"), kMaxLights, col);
-    gl::Uniform4fv(lit_.at("u_lightDirection"), kMaxLights, dir);
+    Program& lit = *(shader_ = spots_.empty() ? &lit_ : &litSpots_);
+    gl::UseProgram(lit.id);
+    setMatrix(lit.at("u_view"), view);
+    setMatrix(lit.at("u_proj"), proj);
+    gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+    gl::Uniform1i(lit.at("u_fog"), s.fog ? 1 : 0);
+    gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    gl::Uniform2f(lit.at("u_fogRange"), s.fogStartDistance, s.fogEndDistance);
+    gl::Uniform1i(lit.at("u_texture"), 0);
+    // Lamps nearest the eye first, when there are more than the shader takes.
+    auto nearest = [eye](std::vector<std::array<float, 12>>& v) {
+        std::stable_sort(v.begin(), v.end(), [eye](const auto& a, const auto& b) {
+            return Vec3::distance({a[0], a[1], a[2]}, eye) < Vec3::distance({b[0], b[1], b[2]}, eye);
+        });
+    };
+    nearest(points_);
+    nearest(spots_);
+    uploadLights(lit, "u_dirCount", "u_dirDirection", "u_dirColor", nullptr, directional_, kMaxDirectional);
+    uploadLights(lit, "u_pointCount", "u_pointPosition", "u_pointColor", nullptr, points_, kMaxPoints);
+    uploadLights(lit, nullptr, "u_spotPosition", "u_spotColor", "u_spotDirection", spots_, kMaxSpots);
 
     std::vector<Item*> opaque, blended;
     for (Item& it : items_) {
-        if (it.material->transparent()) {
-            it.distance = Vec3::distance({it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)}, eye);
-            blended.push_back(&it);
-        } else {
-            opaque.push_back(&it);
-        }
+        it.distance = Vec3::distance({it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)}, eye);
+        (it.material->transparent() ? blended : opaque).push_back(&it);
     }
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
     drawItems(opaque, false);
+    if (sky) {
+        drawSky(view, proj);
+        gl::UseProgram(lit.id);
+        gl::Enable(GL_CULL_FACE);
+    }
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
@@ -548,34 +607,48 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye) {
 }
 
 void GlRenderer::useMaterial(const Material& m) {
-    gl::Uniform4f(lit_.at("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
-    gl::Uniform2f(lit_.at("u_tiling"), m.tiling.x, m.tiling.y);
-    static const char* exp = std::getenv("TM_EXP");
-    gl::Uniform1i(lit_.at("u_unlit"), (m.shader == "unlit" || (exp && exp[0]=='u')) ? 1 : 0);
+    gl::Uniform4f(shader_->at("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
+    gl::Uniform2f(shader_->at("u_tiling"), m.tiling.x, m.tiling.y);
+    gl::Uniform1i(shader_->at("u_unlit"), m.shader == "unlit" ? 1 : 0);
     bool curved = m.shader == "curved";
-    gl::Uniform1i(lit_.at("u_curved"), curved ? 1 : 0);
+    gl::Uniform1i(shader_->at("u_curved"), curved ? 1 : 0);
     if (curved) {
         const char* names[] = {"_QOffset_cp", "_QOffset_a1", "_QOffset_l1", "_QOffset_a2", "_QOffset_l2"};
         const char* uniforms[] = {"u_cp", "u_a1", "u_l1", "u_a2", "u_l2"};
         for (int i = 0; i < 5; ++i) {
-            Vec4 v = bend(m, names[i]);
-            gl::Uniform4f(lit_.at(uniforms[i]), v.x, v.y, v.z, v.w);
+            Vec4 v = m.getVector(names[i]);
+            gl::Uniform4f(shader_->at(uniforms[i]), v.x, v.y, v.z, v.w);
         }
     }
     gl::ActiveTexture(GL_TEXTURE0);
-    static const char* exp2 = std::getenv("TM_EXP");
-    gl::BindTexture(GL_TEXTURE_2D, textureId((exp2 && exp2[0]=='t') ? nullptr : m.mainTexture()));
+    gl::BindTexture(GL_TEXTURE_2D, textureId(m.mainTexture()));
 }
 
 void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
     if (items.empty()) return;
+    struct Batch {
+        std::size_t first, count;
+        float key;
+    };
+    std::vector<Batch> batches;
     if (transparent) {
-        // Far to near; each its own call so the blending comes out right.
+        // Far to near, one at a time, so the blending comes out right.
         std::stable_sort(items.begin(), items.end(), [](Item* a, Item* b) { return a->distance > b->distance; });
+        for (std::size_t i = 0; i < items.size(); ++i) batches.push_back({i, 1, 0});
     } else {
         std::stable_sort(items.begin(), items.end(), [](Item* a, Item* b) {
             return a->material != b->material ? a->material < b->material : a->mesh < b->mesh;
         });
+        for (std::size_t i = 0; i < items.size();) {
+            std::size_t j = i;
+            float key = 1e30f;
+            for (; j < items.size() && items[j]->material == items[i]->material && items[j]->mesh == items[i]->mesh; ++j)
+                key = std::min(key, items[j]->distance + items[j]->radius);
+            batches.push_back({i, j - i, key});
+            i = j;
+        }
+        // Near and small first, so the depth test spares the pixels behind them.
+        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.key < b.key; });
     }
     instanceData_.clear();
     instanceData_.reserve(items.size() * kInstanceFloats);
@@ -584,25 +657,40 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
                    GL_STREAM_DRAW);
     const Material* current = nullptr;
-    for (std::size_t i = 0; i < items.size();) {
-        std::size_t j = i + 1;
-        if (!transparent)
-            while (j < items.size() && items[j]->material == items[i]->material && items[j]->mesh == items[i]->mesh) ++j;
-        if (items[i]->material != current) {
-            current = items[i]->material;
+    for (const Batch& b : batches) {
+        const Item& first = *items[b.first];
+        if (first.material != current) {
+            current = first.material;
             useMaterial(*current);
         }
-        GpuMesh& g = gpuMesh(*items[i]->mesh);
+        GpuMesh& g = gpuMesh(*first.mesh);
         gl::BindVertexArray(g.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (unsigned k = 0; k < 4; ++k)
             gl::VertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(
-                                        (i * kInstanceFloats + k * 4) * sizeof(float))));
-        gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+                                        (b.first * kInstanceFloats + k * 4) * sizeof(float))));
+        gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++drawCalls_;
-        i = j;
+        if (!transparent && shader_ == &lit_ && !spotsWarmed_) warmSpotShader(g);
     }
+}
+
+void GlRenderer::warmSpotShader(const GpuMesh& mesh) {
+    // The software renderer builds a shader's machine code at its first draw,
+    // which would stall the frame the headlights first come on. One draw that
+    // the scissor keeps off the screen builds it now.
+    spotsWarmed_ = true;
+    GLint box[4];
+    gl::GetIntegerv(GL_SCISSOR_BOX, box);
+    GLboolean scissor = gl::IsEnabled(GL_SCISSOR_TEST);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, 0, 0);
+    gl::UseProgram(litSpots_.id);
+    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    gl::UseProgram(lit_.id);
+    gl::Scissor(box[0], box[1], box[2], box[3]);
+    if (!scissor) gl::Disable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::drawParticles(const Mat4& view, const Mat4& proj) {
@@ -650,19 +738,12 @@ void GlRenderer::bindScreen() {
     gl::Viewport(0, 0, screenW_, screenH_);
 }
 
-void GlRenderer::present(int windowWidth, int windowHeight) {
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl::BlitFramebuffer(0, 0, screenW_, screenH_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 void GlRenderer::readScreen(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     width = screenW_;
     height = screenH_;
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    gl::ReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl::ReadBuffer(screenFbo_ ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);

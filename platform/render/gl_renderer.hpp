@@ -4,6 +4,7 @@
 // texture or into the screen buffer that the window shows. Renderers that
 // share a mesh and a material are drawn together as one instanced call, so a
 // field of many cells and crops costs a handful of calls.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,12 @@ namespace tillmark {
 
 class GlRenderer : public RenderBackend {
 public:
+    struct Program {
+        unsigned id = 0;
+        std::map<std::string, int> uniforms;
+        int at(const char* name);
+    };
+
     GlRenderer() = default;
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
@@ -24,26 +31,26 @@ public:
 
     // Needs a current OpenGL 3.3 context with its functions loaded (gl::load).
     bool init(std::string& error);
-    // Makes the screen buffer match the drawable size and resets the counters.
+    // Starts a frame on the screen (the window, or the capture buffer) of this
+    // size, and resets the counters.
     void beginFrame(int width, int height);
     // Every enabled camera on an active object, lowest depth first.
     void renderCameras();
     void renderCamera(Camera& camera) override;
     void readPixels(RenderTexture& source, int x, int y, int w, int h, Texture2D& into, int destX,
                     int destY) override;
-    // Binds the screen buffer with its full viewport, for drawing over the scene.
+    // Binds the screen with its full viewport, for drawing over the scene.
     void bindScreen();
-    // Shows the screen buffer in the window.
-    void present(int windowWidth, int windowHeight);
-    // The last drawn frame, RGBA, the top row first.
+    // Until endCapture, the screen is an off-screen buffer of this size, so
+    // a frame can be drawn again and read back without touching the window.
+    bool beginCapture(int width, int height);
+    void endCapture();
+    // The screen's pixels, RGBA, the top row first.
     void readScreen(std::vector<std::uint8_t>& rgba, int& width, int& height);
     // The GPU copy of a texture, uploaded again whenever its version changes.
     unsigned textureId(const std::shared_ptr<Texture2D>& texture);
 
     int drawCalls() const { return drawCalls_; }
-    void addDrawCalls(int n) { drawCalls_ += n; }
-    int screenWidth() const { return screenW_; }
-    int screenHeight() const { return screenH_; }
 
 private:
     struct GpuMesh {
@@ -65,48 +72,46 @@ private:
         const Material* material;
         Mat4 model;
         float distance;
-    };
-    struct LightData {
-        float position[4];   // xyz; w: 0 directional, 1 point, 2 spot
-        float color[4];      // rgb times intensity; w: range
-        float direction[4];  // xyz; w: cosine of the cone's half angle
-        float distance;
+        float radius;
     };
     struct ParticleBatch {
         std::vector<float> instances;  // x, y, z, size, r, g, b, a
     };
-    struct Program {
-        unsigned id = 0;
-        std::map<std::string, int> uniforms;
-        int at(const char* name);
-    };
+    // Position or direction, colour times intensity, spot direction: 4 floats each.
+    using LightData = std::array<float, 12>;
 
     void collectScene();
-    void drawScene(const Mat4& view, const Mat4& proj, Vec3 eye);
+    void drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sky);
     void drawItems(std::vector<Item*>& items, bool transparent);
     void useMaterial(const Material& m);
     void drawSky(const Mat4& view, const Mat4& proj);
     void drawParticles(const Mat4& view, const Mat4& proj);
     GpuMesh& gpuMesh(const MeshData& mesh);
     Target& target(const std::shared_ptr<RenderTexture>& rt);
-    bool buildProgram(Program& p, const char* vs, const char* fs, std::string& error);
+    void makeTarget(Target& t);
+    void freeTarget(Target& t);
+    bool buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error);
     void sweepTextures();
+    void warmSpotShader(const GpuMesh& mesh);
 
-    Program lit_, sky_, particle_;
+    Program lit_, litSpots_, sky_, particle_;
+    Program* shader_ = &lit_;  // the build of the lit shader this camera draws with
     unsigned emptyVao_ = 0, instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
-    unsigned screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;
-    int screenW_ = 0, screenH_ = 0;
+    unsigned screenFbo_ = 0;  // 0: the window
+    int screenW_ = 1, screenH_ = 1;
+    std::unique_ptr<Target> capture_;
     std::map<const MeshData*, GpuMesh> meshes_;
     std::map<const Texture2D*, GpuTexture> textures_;
     std::vector<Target> targets_;
     std::shared_ptr<Texture2D> white_, particleDisc_;
     std::vector<Item> items_;
-    std::vector<LightData> lights_;
+    std::vector<LightData> directional_, points_, spots_;
     std::vector<ParticleBatch> particles_;
     std::vector<float> instanceData_;
     std::map<std::string, bool> reportedMeshes_;
     int drawCalls_ = 0;
     bool collected_ = false;
+    bool spotsWarmed_ = false;
 };
 
 }  // namespace tillmark

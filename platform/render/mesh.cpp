@@ -142,7 +142,8 @@ public:
     }
 };
 
-int gridCells(float metres) { return std::clamp(static_cast<int>(std::ceil(metres / 8.0f)), 1, 64); }
+// Few, big cells: a software renderer pays for every thin far-off triangle.
+int gridCells(float metres) { return std::clamp(static_cast<int>(std::ceil(metres / 25.0f)), 1, 64); }
 
 MeshData build(const std::string& name, Vec3 size) {
     Builder b;
@@ -154,7 +155,7 @@ MeshData build(const std::string& name, Vec3 size) {
     } else if (name == "cone") {
         b.frustum(-0.5f, 0.5f, 0.5f, 0.0f, kRoundSegments, true);
     } else if (name == "sphere") {
-        b.sphere(12, 18);
+        b.sphere(8, 14);
     } else if (name == "plane") {
         b.plane(gridCells(size.x), gridCells(size.z));
         size.y = 1;

@@ -26,8 +26,8 @@ struct MeshData {
 
 namespace Meshes {
 // Known names: "box", "cylinder" (axis y), "cone" (axis y, tip up), "sphere",
-// "plane" (x-z, facing up; size.y ignored, uv repeats once per metre when
-// tiled), "quad" (x-y, facing -z), and composites: "wheel" (a tyre with a hub,
+// "plane" (x-z, facing up, size.y ignored; a grid of cells up to 25 m, so a
+// bending shader has vertices to move; uv 0..1 across), "quad" (x-y, facing -z), and composites: "wheel" (a tyre with a hub,
 // axis x), "arrow" (pointing +z), "tree" (trunk and crown, base at the origin),
 // "roof" (a gable prism, ridge along x).
 // Null with `error` for an unknown name.

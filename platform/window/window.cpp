@@ -59,8 +59,7 @@ std::unique_ptr<WindowModule> WindowModule::open(Engine& engine, const WindowOpt
     s->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     s->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     s->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene draws into its own buffer with depth; the window only shows it.
-    s->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    s->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     m->window_ = s->SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -171,7 +170,6 @@ void WindowModule::runFrame(double dt) {
     double step = dt > 0 ? dt : std::min(real, 0.25);
     frameDt_ = static_cast<float>(step);
     engine_.frame(step);
-    renderer_->present(windowW_, windowH_);
     sdl_->SDL_GL_SwapWindow(window_);
     if (options_.pace) waitForDisplay();
 }
@@ -187,21 +185,27 @@ void WindowModule::waitForDisplay() {
     if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
-void WindowModule::render() {
-    renderer_->beginFrame(drawW_, drawH_);
+void WindowModule::drawScene() {
     renderer_->bindScreen();
     gl::ClearColor(0, 0, 0, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     renderer_->renderCameras();
 }
 
-void WindowModule::endGui() {
+void WindowModule::drawUi() {
     renderer_->bindScreen();
     GlRenderer& r = *renderer_;
     UiPainter::TextureLookup lookup = [&r](const std::shared_ptr<Texture2D>& t) { return r.textureId(t); };
     painter_->paint(engine_, drawW_, drawH_, frameDt_, lookup);
     drawCalls_ = renderer_->drawCalls() + painter_->drawCalls();
 }
+
+void WindowModule::render() {
+    renderer_->beginFrame(drawW_, drawH_);
+    drawScene();
+}
+
+void WindowModule::endGui() { drawUi(); }
 
 void WindowModule::endFrame(double) {
     if (audio_) audio_->refresh();
@@ -214,9 +218,19 @@ void WindowModule::quitting() {
 void WindowModule::finishGpu() { gl::Finish(); }
 
 std::shared_future<std::string> WindowModule::writeScreenshot(const std::string& path) {
+    // The window's own buffer is gone once shown, so the shown frame is drawn
+    // again off screen: nothing has moved since, so it is the same picture.
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
+    if (!renderer_->beginCapture(drawW_, drawH_)) {
+        std::promise<std::string> failed;
+        failed.set_value("no off-screen buffer for the screenshot");
+        return failed.get_future().share();
+    }
+    drawScene();
+    drawUi();
     renderer_->readScreen(rgba, w, h);
+    renderer_->endCapture();
     // The worker owns the pixels and the name from here on.
     auto job = [path, rgba = std::move(rgba), w, h]() -> std::string {
         std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);

@@ -67,6 +67,8 @@ private:
     WindowModule(Engine& engine, const WindowOptions& options);
     void pollEvents();
     void updateSize();
+    void drawScene();
+    void drawUi();
     void waitForDisplay();
 
     Engine& engine_;
