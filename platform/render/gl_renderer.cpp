@@ -372,8 +372,10 @@ unsigned GlRenderer::textureId(const std::shared_ptr<Texture2D>& texture) {
     }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     // One mip level per fetch: blending two levels costs a software renderer twice the fetches.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    static std::string ex2 = std::getenv("TM_EXP") ? std::getenv("TM_EXP") : "";
+    bool nn = ex2.find('N') != std::string::npos;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nn ? GL_NEAREST_MIPMAP_NEAREST : levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nn ? GL_NEAREST : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     g.version = t->version();
@@ -621,7 +623,8 @@ void GlRenderer::useMaterial(const Material& m) {
         }
     }
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, textureId(m.mainTexture()));
+    static std::string ex3 = std::getenv("TM_EXP") ? std::getenv("TM_EXP") : "";
+    gl::BindTexture(GL_TEXTURE_2D, textureId(ex3.find('W') != std::string::npos ? nullptr : m.mainTexture()));
 }
 
 void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
