@@ -9,6 +9,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/ui/widgets.hpp"
 
 using namespace tillmark;
 
@@ -19,6 +20,10 @@ int main() {
     GuiManagers::lvlNumber = 1;
     if (!host.loadNow("GamePlay")) return 1;
     constexpr double dt = 1.0 / 60.0;
+    // The first task prompt holds the clock until it is dismissed.
+    host.engine().frame(dt);
+    GameObject* ok = host.engine().findPath("/Canvas/PromptPanel/OkButton");
+    if (Button* b = ok ? ok->getComponent<Button>() : nullptr) b->click();
     constexpr int frames = 430 * 60 + 150;  // the level runs out, then its failed panel
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) host.engine().frame(dt);
