@@ -58,7 +58,7 @@ bool isObjectKey(const std::string& k) {
 // Fields are set after every object exists, so references may point forward.
 struct SceneFiles::Job {
     Component* component;
-    const Json* spec;  // the component entry: "type", "enabled" and its fields
+    const Json* desc;  // the component entry: "type", "enabled" and its fields
     GameObject* context;  // root that relative paths start from (nullptr: scene root)
     std::string file;
 };
@@ -69,32 +69,32 @@ public:
 
     // An entry, or with "grid": {"count": [columns, rows], "step": [dx, dz]} that
     // many copies named <name>_0, <name>_1, ... laid out row by row from its position.
-    bool entry(const Json& spec, GameObject* parent, GameObject* context, const std::string& file,
+    bool entry(const Json& desc, GameObject* parent, GameObject* context, const std::string& file,
                std::string& error) {
-        const Json* grid = spec.isObject() ? spec.find("grid") : nullptr;
-        if (!grid) return object(spec, parent, context, file, error) != nullptr;
+        const Json* grid = desc.isObject() ? desc.find("grid") : nullptr;
+        if (!grid) return object(desc, parent, context, file, error) != nullptr;
         const Json* count = grid->find("count");
         const Json* step = grid->find("step");
-        const Json* name = spec.find("name");
+        const Json* name = desc.find("name");
         auto pair = [](const Json* j) {
             return j && j->isArray() && j->size() == 2 && (*j)[0].isNumber() && (*j)[1].isNumber();
         };
         if (!pair(count) || !pair(step) || !name || !name->isString() || (*count)[0].asNumber() < 1 ||
             (*count)[1].asNumber() < 1 || (*count)[0].asNumber() * (*count)[1].asNumber() > 100000) {
-            error = where(file, spec, parent) +
+            error = where(file, desc, parent) +
                     "a grid needs a \"name\", \"count\": [columns, rows] and \"step\": [dx, dz]";
             return false;
         }
         Vec3 base{};
-        if (!readVec3(spec.find("position"), base)) {
-            error = where(file, spec, parent) + "position, rotation and scale are [x, y, z]";
+        if (!readVec3(desc.find("position"), base)) {
+            error = where(file, desc, parent) + "position, rotation and scale are [x, y, z]";
             return false;
         }
         const int cols = static_cast<int>((*count)[0].asNumber()), rows = static_cast<int>((*count)[1].asNumber());
         const float dx = static_cast<float>((*step)[0].asNumber()), dz = static_cast<float>((*step)[1].asNumber());
         for (int i = 0; i < cols * rows; ++i) {
             Json one = Json::object();
-            for (auto& [k, v] : spec.members())
+            for (auto& [k, v] : desc.members())
                 if (k != "grid") one.set(k, v);
             one.set("name", Json(name->asString() + "_" + std::to_string(i)));
             Json pos = Json::array();
@@ -110,36 +110,36 @@ public:
     }
 
     // `newContext`: this entry is a prefab body, whose paths start from itself.
-    GameObject* object(const Json& spec, GameObject* parent, GameObject* context, const std::string& file,
+    GameObject* object(const Json& desc, GameObject* parent, GameObject* context, const std::string& file,
                        std::string& error, bool newContext = false) {
-        if (!spec.isObject()) {
-            error = where(file, spec, parent) + "an object entry must be a JSON object";
+        if (!desc.isObject()) {
+            error = where(file, desc, parent) + "an object entry must be a JSON object";
             return nullptr;
         }
-        for (auto& [k, v] : spec.members())
+        for (auto& [k, v] : desc.members())
             if (!isObjectKey(k)) {
-                error = where(file, spec, parent) + "unknown object key \"" + k + "\"";
+                error = where(file, desc, parent) + "unknown object key \"" + k + "\"";
                 return nullptr;
             }
-        if (const Json* pf = spec.find("prefab")) return prefabInstance(spec, *pf, parent, context, file, error);
+        if (const Json* pf = desc.find("prefab")) return prefabInstance(desc, *pf, parent, context, file, error);
 
-        const Json* name = spec.find("name");
+        const Json* name = desc.find("name");
         if (!name || !name->isString() || name->asString().empty()) {
-            error = where(file, spec, parent) + "an object needs a \"name\"";
+            error = where(file, desc, parent) + "an object needs a \"name\"";
             return nullptr;
         }
         GameObject& o = engine_.createObject(name->asString(), parent);
         if (newContext) context = &o;
-        if (!header(o, spec, file, error)) return nullptr;
-        if (const Json* comps = spec.find("components")) {
+        if (!header(o, desc, file, error)) return nullptr;
+        if (const Json* comps = desc.find("components")) {
             if (!comps->isArray()) {
-                error = where(file, spec, &o) + "\"components\" must be an array";
+                error = where(file, desc, &o) + "\"components\" must be an array";
                 return nullptr;
             }
             for (const Json& c : comps->items())
                 if (!component(o, c, context, file, error)) return nullptr;
         }
-        if (!children(o, spec, context, file, error)) return nullptr;
+        if (!children(o, desc, context, file, error)) return nullptr;
         return &o;
     }
 
@@ -147,9 +147,9 @@ public:
         for (Job& job : jobs_) {
             context_ = job.context;
             const ClassInfo* ci = ScriptRegistry::instance().find(job.component->className());
-            std::string at = job.file + ":" + std::to_string(job.spec->line()) + ": " +
+            std::string at = job.file + ":" + std::to_string(job.desc->line()) + ": " +
                              job.component->gameObject().path() + ": ";
-            for (auto& [key, value] : job.spec->members()) {
+            for (auto& [key, value] : job.desc->members()) {
                 if (key == "type" || key == "enabled" || key == "path") continue;
                 const FieldInfo* fi = ci->field(key);
                 if (!fi) {
@@ -162,7 +162,7 @@ public:
                     return false;
                 }
             }
-            if (const Json* en = job.spec->find("enabled")) {
+            if (const Json* en = job.desc->find("enabled")) {
                 if (!en->isBool()) {
                     error = at + "\"enabled\" must be true or false";
                     return false;
@@ -187,11 +187,11 @@ public:
     }
 
 private:
-    static std::string where(const std::string& file, const Json& spec, GameObject* parent) {
+    static std::string where(const std::string& file, const Json& desc, GameObject* parent) {
         std::string p = parent ? parent->path() : "";
-        if (const Json* n = spec.isObject() ? spec.find("name") : nullptr)
+        if (const Json* n = desc.isObject() ? desc.find("name") : nullptr)
             if (n->isString()) p += "/" + n->asString();
-        return file + ":" + std::to_string(spec.line()) + ": " + (p.empty() ? "/" : p) + ": ";
+        return file + ":" + std::to_string(desc.line()) + ": " + (p.empty() ? "/" : p) + ": ";
     }
 
     static GameObject* walk(GameObject& from, const std::string& rel) {
@@ -207,28 +207,28 @@ private:
         return at;
     }
 
-    bool header(GameObject& o, const Json& spec, const std::string& file, std::string& error) {
-        if (const Json* t = spec.find("tag")) {
+    bool header(GameObject& o, const Json& desc, const std::string& file, std::string& error) {
+        if (const Json* t = desc.find("tag")) {
             if (!t->isString()) {
-                error = where(file, spec, o.parent()) + "\"tag\" must be a string";
+                error = where(file, desc, o.parent()) + "\"tag\" must be a string";
                 return false;
             }
             o.setTag(t->asString());
         }
         Vec3 pos = o.transform().localPosition(), rot = o.transform().localEulerAngles(),
              scale = o.transform().localScale();
-        bool hasRot = spec.find("rotation") != nullptr;
-        if (!readVec3(spec.find("position"), pos) || !readVec3(spec.find("rotation"), rot) ||
-            !readVec3(spec.find("scale"), scale)) {
-            error = where(file, spec, o.parent()) + "position, rotation and scale are [x, y, z]";
+        bool hasRot = desc.find("rotation") != nullptr;
+        if (!readVec3(desc.find("position"), pos) || !readVec3(desc.find("rotation"), rot) ||
+            !readVec3(desc.find("scale"), scale)) {
+            error = where(file, desc, o.parent()) + "position, rotation and scale are [x, y, z]";
             return false;
         }
         o.transform().setLocalPosition(pos);
         if (hasRot) o.transform().setLocalEulerAngles(rot);
         o.transform().setLocalScale(scale);
-        if (const Json* a = spec.find("active")) {
+        if (const Json* a = desc.find("active")) {
             if (!a->isBool()) {
-                error = where(file, spec, o.parent()) + "\"active\" must be true or false";
+                error = where(file, desc, o.parent()) + "\"active\" must be true or false";
                 return false;
             }
             o.setActive(a->asBool());
@@ -253,12 +253,12 @@ private:
         return true;
     }
 
-    bool children(GameObject& o, const Json& spec, GameObject* context, const std::string& file,
+    bool children(GameObject& o, const Json& desc, GameObject* context, const std::string& file,
                   std::string& error) {
-        const Json* kids = spec.find("children");
+        const Json* kids = desc.find("children");
         if (!kids) return true;
         if (!kids->isArray()) {
-            error = where(file, spec, o.parent()) + "\"children\" must be an array";
+            error = where(file, desc, o.parent()) + "\"children\" must be an array";
             return false;
         }
         for (const Json& k : kids->items())
@@ -266,42 +266,42 @@ private:
         return true;
     }
 
-    GameObject* prefabInstance(const Json& spec, const Json& pf, GameObject* parent, GameObject* context,
+    GameObject* prefabInstance(const Json& desc, const Json& pf, GameObject* parent, GameObject* context,
                                const std::string& file, std::string& error) {
         if (!pf.isString()) {
-            error = where(file, spec, parent) + "\"prefab\" must be a name";
+            error = where(file, desc, parent) + "\"prefab\" must be a name";
             return nullptr;
         }
         if (++depth_ > 16) {
-            error = where(file, spec, parent) + "prefab \"" + pf.asString() + "\" nests too deeply";
+            error = where(file, desc, parent) + "prefab \"" + pf.asString() + "\" nests too deeply";
             return nullptr;
         }
         std::string pfile;
         const Json* body = files_.prefab(pf.asString(), pfile, error);
         if (!body) {
-            error = where(file, spec, parent) + error;
+            error = where(file, desc, parent) + error;
             return nullptr;
         }
         GameObject* root = object(*body, parent, nullptr, pfile, error, true);
         --depth_;
         if (!root) return nullptr;
-        if (const Json* n = spec.find("name")) {
+        if (const Json* n = desc.find("name")) {
             if (!n->isString()) {
-                error = where(file, spec, parent) + "\"name\" must be a string";
+                error = where(file, desc, parent) + "\"name\" must be a string";
                 return nullptr;
             }
             root->setName(n->asString());
         }
-        if (!header(*root, spec, file, error)) return nullptr;
-        if (const Json* ov = spec.find("overrides")) {
+        if (!header(*root, desc, file, error)) return nullptr;
+        if (const Json* ov = desc.find("overrides")) {
             if (!ov->isArray()) {
-                error = where(file, spec, parent) + "\"overrides\" must be an array";
+                error = where(file, desc, parent) + "\"overrides\" must be an array";
                 return nullptr;
             }
             for (const Json& o : ov->items())
                 if (!override(*root, o, file, error)) return nullptr;
         }
-        if (!children(*root, spec, context, file, error)) return nullptr;
+        if (!children(*root, desc, context, file, error)) return nullptr;
         return root;
     }
 
@@ -391,11 +391,11 @@ bool SceneFiles::build(Engine& engine, const std::string& name, std::string& err
 
 GameObject* SceneFiles::instantiate(Engine& engine, const std::string& prefabName, GameObject* parent,
                                     std::string& error) {
-    Json spec = Json::object();
-    spec.set("prefab", Json(prefabName));
+    Json desc = Json::object();
+    desc.set("prefab", Json(prefabName));
     Builder b(*this, engine);
     engine.beginBatch();
-    GameObject* root = b.object(spec, parent, nullptr, "<instantiate>", error);
+    GameObject* root = b.object(desc, parent, nullptr, "<instantiate>", error);
     bool ok = root && b.setFields(error);
     engine.endBatch();
     if (!ok && root) engine.destroy(*root);
