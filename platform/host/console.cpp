@@ -318,18 +318,18 @@ std::optional<std::string> Console::setCommand(const Args& a) {
 
 std::optional<std::string> Console::callCommand(const Args& a) {
     if (a.size() != 2 && a.size() != 3) return "usage: call [REF:]CLASS.METHOD [ARG]";
-    std::string spec = a[1];
+    std::string what = a[1];
     GameObject* on = nullptr;
-    if (std::size_t colon = spec.rfind(':'); colon != std::string::npos) {
+    if (std::size_t colon = what.rfind(':'); colon != std::string::npos) {
         Target t;
-        if (auto e = resolve(spec.substr(0, colon), t)) return e;
+        if (auto e = resolve(what.substr(0, colon), t)) return e;
         on = objectOf(t.value.object);
-        if (!on) return spec.substr(0, colon) + " is not an object";
-        spec = spec.substr(colon + 1);
+        if (!on) return what.substr(0, colon) + " is not an object";
+        what = what.substr(colon + 1);
     }
-    std::size_t dot = spec.find('.');
+    std::size_t dot = what.find('.');
     if (dot == std::string::npos) return "call needs CLASS.METHOD";
-    std::string cls = spec.substr(0, dot), name = spec.substr(dot + 1);
+    std::string cls = what.substr(0, dot), name = what.substr(dot + 1);
     Component* comp = nullptr;
     if (auto e = componentOf(cls, on, comp)) return e;
     const ClassInfo* ci = ScriptRegistry::instance().find(cls);
@@ -378,16 +378,16 @@ std::optional<std::string> Console::componentOf(const std::string& cls, GameObje
     return std::nullopt;
 }
 
-std::optional<std::string> Console::fieldOf(Component& c, const std::string& spec, Target& out) {
-    std::string name = spec;
+std::optional<std::string> Console::fieldOf(Component& c, const std::string& what, Target& out) {
+    std::string name = what;
     std::optional<std::size_t> index;
-    if (std::size_t br = spec.find('['); br != std::string::npos) {
-        if (spec.back() != ']') return "bad index in " + spec;
-        name = spec.substr(0, br);
+    if (std::size_t br = what.find('['); br != std::string::npos) {
+        if (what.back() != ']') return "bad index in " + what;
+        name = what.substr(0, br);
         std::size_t i = 0;
-        std::string digits = spec.substr(br + 1, spec.size() - br - 2);
+        std::string digits = what.substr(br + 1, what.size() - br - 2);
         auto r = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return "bad index in " + spec;
+        if (r.ec != std::errc() || r.ptr != digits.data() + digits.size()) return "bad index in " + what;
         index = i;
     }
     const ClassInfo* ci = ScriptRegistry::instance().find(c.className());

@@ -67,7 +67,7 @@ private:
     std::optional<std::string> callCommand(const Args& a);
     std::optional<std::string> expectCommand(const Args& a);
     std::optional<std::string> componentOf(const std::string& cls, GameObject* on, Component*& out);
-    std::optional<std::string> fieldOf(Component& c, const std::string& spec, Target& out);
+    std::optional<std::string> fieldOf(Component& c, const std::string& what, Target& out);
 
     GameHost& host_;
     double dt_;
