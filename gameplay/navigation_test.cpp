@@ -2,32 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/game_host.hpp"
-#include "platform/physics/physics.hpp"
+#include "gameplay/world_fixture_test.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace tillmark {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public WorldFixture {
 protected:
-    GameObject& at(const std::string& name, Vec3 p, const char* tag = nullptr) {
-        GameObject& o = host.engine().createObject(name);
-        o.transform().setPosition(p);
-        if (tag) o.setTag(tag);
-        return o;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) host.engine().frame(kFrame);
-    }
+    // How squarely the arrow's forward axis points at the target (1 = straight at it).
     static float yawTowards(const GameObject& arrow, const GameObject& target) {
         Vec3 d = target.transform().position() - arrow.transform().position();
-        Vec3 f = arrow.transform().forward();
-        return Vec3::dot(f, d.normalized());
+        return Vec3::dot(arrow.transform().forward(), d.normalized());
     }
-    GameHost host{{"", "", 0}};
 };
 
 TEST_F(NavigationTest, ArrowFollowsThePhaseTargetAndHoldsWithoutOne) {

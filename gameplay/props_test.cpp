@@ -3,30 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/shared_services.hpp"
-#include "platform/host/game_host.hpp"
-#include "platform/physics/physics.hpp"
+#include "gameplay/world_fixture_test.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/render/animation.hpp"
 
 namespace tillmark {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-class PropsTest : public ::testing::Test {
-protected:
-    GameObject& at(const std::string& name, Vec3 p, const char* tag = nullptr) {
-        GameObject& o = host.engine().createObject(name);
-        o.transform().setPosition(p);
-        if (tag) o.setTag(tag);
-        return o;
-    }
-    void seconds(double s) {
-        for (long i = 0, n = std::lround(s / kFrame); i < n; ++i) host.engine().frame(kFrame);
-    }
-    Collider& collider(const char* tag) { return at(std::string("c:") + tag, {}, tag).addComponent<BoxCollider>(); }
-    GameHost host{{"", "", 7}};
-};
+using PropsTest = WorldFixture;
 
 TEST_F(PropsTest, CircleWalkerTurnsFifteenDegreesEveryTwoSeconds) {
     GameObject& w = at("Walker", {0, 0, 0});
