@@ -14,13 +14,14 @@
 #include "platform/engine/registry.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/ui/widgets.hpp"
 #include "platform/window/window.hpp"
 
 using namespace tillmark;
 
 namespace {
 constexpr int kWarmUp = 60;
-constexpr int kFrames = 600;
+constexpr int kFrames = 400;
 constexpr double kGoalMs = 16.7;
 constexpr int kGoalCalls = 200;
 
@@ -79,16 +80,19 @@ int main(int, char** argv) {
     if (!host.loadNow("GamePlay")) return 1;
     for (int i = 0; i < kWarmUp; ++i) window->runFrame(1.0 / 60);
     std::printf("frame_bench: GamePlay at 1280x720, Xvfb, llvmpipe with LP_NUM_THREADS=2, %d frames each\n", kFrames);
-    Run day = measure(*window, kFrames);
-    report("as the level starts", day);
+    report("the first task prompt on screen", measure(*window, kFrames));
+    // The player reads the prompt and drives off: the frames of most of a level.
+    GameObject* ok = host.engine().findPath("/Canvas/PromptPanel/OkButton");
+    if (Button* b = ok ? ok->getComponent<Button>() : nullptr) b->click();
+    Run driving = measure(*window, kFrames);
+    report("driving", driving);
     // The headlights are the spot lights lit per pixel: the dearest picture.
-    Component* lights = host.engine().findFirst("LightSwitch");
-    if (lights) {
+    if (Component* lights = host.engine().findFirst("LightSwitch")) {
         ScriptRegistry::instance().find("LightSwitch")->method("Switch")->call(*lights, {});
-        report("headlights on", measure(*window, kFrames));
+        report("driving with the headlights on", measure(*window, kFrames));
     }
-    bool met = day.median < kGoalMs && day.callsMax < kGoalCalls;
-    std::printf("frame_bench: goal (median under %.1f ms, under %d draw calls): %s\n", kGoalMs, kGoalCalls,
+    bool met = driving.median < kGoalMs && driving.callsMax < kGoalCalls;
+    std::printf("frame_bench: goal while driving (median under %.1f ms, under %d draw calls): %s\n", kGoalMs, kGoalCalls,
                 met ? "met" : "MISSED");
     return 0;
 }

@@ -9,7 +9,7 @@
     X(PFNGLDISABLEPROC, Disable) X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                      \
     X(PFNGLDEPTHMASKPROC, DepthMask) X(PFNGLDEPTHFUNCPROC, DepthFunc) X(PFNGLCULLFACEPROC, CullFace)    \
     X(PFNGLFRONTFACEPROC, FrontFace) X(PFNGLCLEARCOLORPROC, ClearColor) X(PFNGLCLEARPROC, Clear)       \
-    X(PFNGLCOLORMASKPROC, ColorMask) X(PFNGLGETERRORPROC, GetError) X(PFNGLGETSTRINGPROC, GetString)   \
+    X(PFNGLCOLORMASKPROC, ColorMask) X(PFNGLGETSTRINGPROC, GetString)                                    \
     X(PFNGLGETINTEGERVPROC, GetIntegerv) X(PFNGLISENABLEDPROC, IsEnabled)                                \
     X(PFNGLFINISHPROC, Finish) X(PFNGLPIXELSTOREIPROC, PixelStorei) X(PFNGLREADPIXELSPROC, ReadPixels) \
     X(PFNGLREADBUFFERPROC, ReadBuffer) X(PFNGLCREATESHADERPROC, CreateShader)                          \
@@ -20,7 +20,7 @@
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog) X(PFNGLDELETESHADERPROC, DeleteShader)            \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram) X(PFNGLUSEPROGRAMPROC, UseProgram)                        \
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(PFNGLUNIFORM1IPROC, Uniform1i)                \
-    X(PFNGLUNIFORM1FPROC, Uniform1f) X(PFNGLUNIFORM2FPROC, Uniform2f) X(PFNGLUNIFORM3FPROC, Uniform3f) \
+    X(PFNGLUNIFORM2FPROC, Uniform2f) X(PFNGLUNIFORM3FPROC, Uniform3f) \
     X(PFNGLUNIFORM4FPROC, Uniform4f) X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv) X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)        \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)    \
@@ -41,8 +41,7 @@
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                               \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                 \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                               \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                         \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)
 
 namespace tillmark::gl {
 

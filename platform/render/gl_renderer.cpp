@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
@@ -372,10 +371,8 @@ unsigned GlRenderer::textureId(const std::shared_ptr<Texture2D>& texture) {
     }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     // One mip level per fetch: blending two levels costs a software renderer twice the fetches.
-    static std::string ex2 = std::getenv("TM_EXP") ? std::getenv("TM_EXP") : "";
-    bool nn = ex2.find('N') != std::string::npos;
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nn ? GL_NEAREST_MIPMAP_NEAREST : levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nn ? GL_NEAREST : GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     g.version = t->version();
@@ -458,14 +455,10 @@ void GlRenderer::collectScene() {
                     reportedMeshes_[r->mesh] = true;
                     continue;
                 }
-                static std::string ex = std::getenv("TM_EXP") ? std::getenv("TM_EXP") : "";
-                if (ex.find('S') != std::string::npos && r->mesh == "sphere") continue;
-                if (ex.find('G') != std::string::npos && r->mesh == "plane") continue;
-                if (ex.find('B') != std::string::npos && r->mesh == "box") continue;
-                if (ex.find('T') != std::string::npos && r->activeMaterial() && r->activeMaterial()->transparent()) continue;
                 const Material* m = r->activeMaterial();
                 Mat4 model = localToWorld(o->transform());
-                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, 0, radiusOf(*mesh, model)});
+                Vec3 centre = model.transformPoint((mesh->boundsMin + mesh->boundsMax) * 0.5f);
+                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, 0, radiusOf(*mesh, model), centre});
             } else if (auto* l = dynamic_cast<Light*>(c.get()); l && l->intensity > 0) {
                 Vec3 p = l->transform().position(), f = l->transform().forward();
                 float k = l->intensity;
@@ -585,9 +578,36 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     uploadLights(lit, "u_pointCount", "u_pointPosition", "u_pointColor", nullptr, points_, kMaxPoints);
     uploadLights(lit, nullptr, "u_spotPosition", "u_spotColor", "u_spotDirection", spots_, kMaxSpots);
 
+    // What lies wholly outside the view is left out: the software renderer
+    // would transform and clip every one of its triangles for nothing.
+    Mat4 clip = proj * view;
+    float planes[6][4];
+    for (int p = 0; p < 6; ++p) {
+        int row = p / 2;
+        float sign = p % 2 ? -1.0f : 1.0f;
+        float len = 0;
+        for (int k = 0; k < 4; ++k) planes[p][k] = clip.at(3, k) + sign * clip.at(row, k);
+        for (int k = 0; k < 3; ++k) len += planes[p][k] * planes[p][k];
+        len = std::sqrt(len);
+        for (int k = 0; k < 4; ++k) planes[p][k] /= len > 0 ? len : 1;
+    }
     std::vector<Item*> opaque, blended;
     for (Item& it : items_) {
         it.distance = Vec3::distance({it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)}, eye);
+        float reach = it.radius;
+        if (it.material->shader == "curved") {
+            // The bend moves far vertices by up to this much, perhaps into view.
+            float d = (Vec3::distance(it.centre, eye) + it.radius) / 50.0f, bendSum = 0;
+            for (const char* name : {"_QOffset_cp", "_QOffset_a1", "_QOffset_l1", "_QOffset_a2", "_QOffset_l2"}) {
+                Vec4 v = it.material->getVector(name);
+                bendSum += std::fabs(v.x) + std::fabs(v.y);
+            }
+            reach += bendSum * d * d;
+        }
+        bool outside = false;
+        for (int p = 0; p < 6 && !outside; ++p)
+            outside = planes[p][0] * it.centre.x + planes[p][1] * it.centre.y + planes[p][2] * it.centre.z + planes[p][3] < -reach;
+        if (outside) continue;
         (it.material->transparent() ? blended : opaque).push_back(&it);
     }
     gl::Disable(GL_BLEND);
@@ -623,8 +643,7 @@ void GlRenderer::useMaterial(const Material& m) {
         }
     }
     gl::ActiveTexture(GL_TEXTURE0);
-    static std::string ex3 = std::getenv("TM_EXP") ? std::getenv("TM_EXP") : "";
-    gl::BindTexture(GL_TEXTURE_2D, textureId(ex3.find('W') != std::string::npos ? nullptr : m.mainTexture()));
+    gl::BindTexture(GL_TEXTURE_2D, textureId(m.mainTexture()));
 }
 
 void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {

@@ -72,7 +72,8 @@ private:
         const Material* material;
         Mat4 model;
         float distance;
-        float radius;
+        float radius;  // of the bounding sphere, about `centre`
+        Vec3 centre;
     };
     struct ParticleBatch {
         std::vector<float> instances;  // x, y, z, size, r, g, b, a

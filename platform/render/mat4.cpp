@@ -96,7 +96,7 @@ Vec3 Mat4::transformDirection(Vec3 d) const {
 }
 
 Mat4 Mat4::inverse() const {
-    // Cofactor expansion (the classic MESA gluInvertMatrix layout).
+    // Cofactor expansion.
     const float* a = m;
     float inv[16];
     inv[0] = a[5] * a[10] * a[15] - a[5] * a[11] * a[14] - a[9] * a[6] * a[15] + a[9] * a[7] * a[14] +

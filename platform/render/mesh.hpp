@@ -27,9 +27,9 @@ struct MeshData {
 namespace Meshes {
 // Known names: "box", "cylinder" (axis y), "cone" (axis y, tip up), "sphere",
 // "plane" (x-z, facing up, size.y ignored; a grid of cells up to 25 m, so a
-// bending shader has vertices to move; uv 0..1 across), "quad" (x-y, facing -z), and composites: "wheel" (a tyre with a hub,
-// axis x), "arrow" (pointing +z), "tree" (trunk and crown, base at the origin),
-// "roof" (a gable prism, ridge along x).
+// bending shader has vertices to move; uv 0..1 across), "quad" (x-y, facing
+// -z), and composites: "wheel" (a tyre with a hub, axis x), "arrow" (pointing
+// +z), "roof" (a gable prism, ridge along x).
 // Null with `error` for an unknown name.
 std::shared_ptr<const MeshData> get(const std::string& name, Vec3 size, std::string& error);
 bool known(const std::string& name);

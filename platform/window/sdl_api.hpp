@@ -6,10 +6,9 @@
 #include <string>
 
 #define TILLMARK_SDL_FUNCTIONS(X)                                                                      \
-    X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_GL_SetAttribute) X(SDL_CreateWindow)  \
+    X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_GL_SetAttribute) X(SDL_CreateWindow)                  \
     X(SDL_DestroyWindow) X(SDL_SetWindowMinimumSize) X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext)    \
-    X(SDL_GL_MakeCurrent) X(SDL_GL_SwapWindow) X(SDL_GL_SetSwapInterval) X(SDL_GL_GetSwapInterval)      \
-    X(SDL_GL_GetProcAddress) X(SDL_GL_GetDrawableSize) X(SDL_GetWindowSize) X(SDL_PollEvent)           \
+    X(SDL_GL_SwapWindow) X(SDL_GL_SetSwapInterval) X(SDL_GL_GetProcAddress) X(SDL_GL_GetDrawableSize) X(SDL_GetWindowSize) X(SDL_PollEvent)           \
     X(SDL_GetWindowDisplayIndex) X(SDL_GetCurrentDisplayMode) X(SDL_GetPerformanceCounter)             \
     X(SDL_GetPerformanceFrequency) X(SDL_StartTextInput) X(SDL_Delay)
 

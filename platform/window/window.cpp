@@ -42,7 +42,6 @@ bool Window::displayAvailable() {
 }
 
 void Window::request(const WindowOptions& options) { pending() = {true, options}; }
-void Window::cancelRequest() { pending().wanted = false; }
 
 WindowModule::WindowModule(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 

@@ -36,7 +36,6 @@ namespace Window {
 bool displayAvailable();
 // The next host made opens a window with these options.
 void request(const WindowOptions& options);
-void cancelRequest();
 }  // namespace Window
 
 class WindowModule : public EngineModule {
@@ -48,8 +47,6 @@ public:
     // of `dt` seconds (0: the real time since the last frame), the picture
     // shown, then the wait for the display when pacing.
     void runFrame(double dt = 0);
-    // The window is minimised: the playable game waits instead of running frames.
-    bool minimized() const { return minimized_; }
     // Draw calls of the last frame: the scene's and the UI's.
     int drawCalls() const { return drawCalls_; }
     // Waits until the GPU has finished the frame (for timing it).
