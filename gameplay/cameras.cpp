@@ -70,6 +70,7 @@ void Cameramove::describe(ClassBuilder<Cameramove>& c) {
 }
 
 TILLMARK_REGISTER(RMCSmoothFollow);
+TILLMARK_REGISTER(DetachOnStart);
 TILLMARK_REGISTER(camsmoothfollow);
 TILLMARK_REGISTER(RMCSmoothFollowGP);
 TILLMARK_REGISTER(Cameramove);

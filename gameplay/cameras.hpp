@@ -38,6 +38,14 @@ public:
     static void describe(ClassBuilder<camsmoothfollow>& c);
 };
 
+// A chase camera rides in its vehicle's prefab, so every vehicle brings its
+// own; at its first frame it leaves the vehicle to move on its own, damped.
+class DetachOnStart : public Script {
+public:
+    void start() override { gameObject().setParent(nullptr); }
+    static void describe(ClassBuilder<DetachOnStart>&) {}
+};
+
 // Stands still and keeps the target in view.
 class RMCSmoothFollowGP : public Script {
 public:
