@@ -25,28 +25,10 @@ void chaseCameraStep(Transform& camera, const Transform& target, float distance,
     camera.lookAt(targetPos);
 }
 
-void RMCSmoothFollow::lateUpdate() {
+void ChaseCamera::chase() {
     if (GameObject* t = target.get())
         chaseCameraStep(transform(), t->transform(), distance, height, heightDamping, rotationDamping,
                         static_cast<float>(Time::deltaTime()));
-}
-
-void RMCSmoothFollow::describe(ClassBuilder<RMCSmoothFollow>& c) {
-    c.field("target", &RMCSmoothFollow::target).field("distance", &RMCSmoothFollow::distance);
-    c.field("height", &RMCSmoothFollow::height).field("heightDamping", &RMCSmoothFollow::heightDamping);
-    c.field("rotationDamping", &RMCSmoothFollow::rotationDamping);
-}
-
-void camsmoothfollow::update() {
-    if (GameObject* t = target.get())
-        chaseCameraStep(transform(), t->transform(), distance, height, heightDamping, rotationDamping,
-                        static_cast<float>(Time::deltaTime()));
-}
-
-void camsmoothfollow::describe(ClassBuilder<camsmoothfollow>& c) {
-    c.field("target", &camsmoothfollow::target).field("distance", &camsmoothfollow::distance);
-    c.field("height", &camsmoothfollow::height).field("heightDamping", &camsmoothfollow::heightDamping);
-    c.field("rotationDamping", &camsmoothfollow::rotationDamping);
 }
 
 void RMCSmoothFollowGP::lateUpdate() {

@@ -14,28 +14,40 @@ void chaseCameraStep(Transform& camera, const Transform& target, float distance,
 // Angle interpolation that takes the shorter way round; t is clamped to 0..1.
 float lerpAngle(float from, float to, float t);
 
-// Follows after every script's update, so it sees where the vehicle ended up.
-class RMCSmoothFollow : public Script {
+// What both chase cameras share: their settings and one damped step.
+class ChaseCamera : public Script {
 public:
     Handle<GameObject> target;
-    float distance = 10;
+    float distance;
     float height = 5;
-    float heightDamping = 2;
+    float heightDamping;
     float rotationDamping = 3;
-    void lateUpdate() override;
-    static void describe(ClassBuilder<RMCSmoothFollow>& c);
+
+protected:
+    ChaseCamera(float distance_, float heightDamping_) : distance(distance_), heightDamping(heightDamping_) {}
+    void chase();
+    template <class T>
+    static void describeChase(ClassBuilder<T>& c) {
+        c.field("target", &ChaseCamera::target).field("distance", &ChaseCamera::distance);
+        c.field("height", &ChaseCamera::height).field("heightDamping", &ChaseCamera::heightDamping);
+        c.field("rotationDamping", &ChaseCamera::rotationDamping);
+    }
+};
+
+// Follows after every script's update, so it sees where the vehicle ended up.
+class RMCSmoothFollow : public ChaseCamera {
+public:
+    RMCSmoothFollow() : ChaseCamera(10, 2) {}
+    void lateUpdate() override { chase(); }
+    static void describe(ClassBuilder<RMCSmoothFollow>& c) { describeChase(c); }
 };
 
 // The same chase, run during the frame's updates.
-class camsmoothfollow : public Script {
+class camsmoothfollow : public ChaseCamera {
 public:
-    Handle<GameObject> target;
-    float distance = 15;
-    float height = 5;
-    float heightDamping = 3;
-    float rotationDamping = 3;
-    void update() override;
-    static void describe(ClassBuilder<camsmoothfollow>& c);
+    camsmoothfollow() : ChaseCamera(15, 3) {}
+    void update() override { chase(); }
+    static void describe(ClassBuilder<camsmoothfollow>& c) { describeChase(c); }
 };
 
 // A chase camera rides in its vehicle's prefab, so every vehicle brings its
