@@ -465,8 +465,6 @@ void Engine::frame(double dt) {
     for (EngineModule* m : modules_) m->endFrame(realTime_);
 }
 
-void Engine::removeModule(EngineModule* m) { std::erase(modules_, m); }
-
 void Engine::setApplicationPaused(bool paused) {
     forEachLiveScript([paused](Script& s) { s.onApplicationPause(paused); });
     for (EngineModule* m : modules_) m->applicationPause(paused);

@@ -71,7 +71,6 @@ public:
     // Switches now (outside a frame); false with `error` when the scene cannot be built.
     bool switchScene(const std::string& name, std::string& error);
     const Scene& activeScene() const { return scene_; }
-    bool loadPending() const { return !pendingScene_.empty(); }
 
     // --- objects
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -123,7 +122,6 @@ public:
     // --- the frame
     void frame(double dt);
     void addModule(EngineModule* m) { modules_.push_back(m); }
-    void removeModule(EngineModule* m);
     const std::vector<EngineModule*>& modules() const { return modules_; }
 
     // --- application

@@ -33,13 +33,6 @@ std::string ScriptRegistry::nameOf(const Component& c) const {
     return it == byType_.end() ? std::string() : it->second;
 }
 
-std::vector<std::string> ScriptRegistry::names() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : classes_) out.push_back(k);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // --- scalar traits
 
 bool FieldTraits<bool>::load(bool& f, const Json& j, RefResolver&, std::string& e) {

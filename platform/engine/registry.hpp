@@ -294,7 +294,6 @@ public:
     const ClassInfo* find(std::string_view name) const;
     // Registered name of a component's dynamic type ("" when unregistered).
     std::string nameOf(const Component& c) const;
-    std::vector<std::string> names() const;
 
 private:
     std::unordered_map<std::string, ClassInfo> classes_;

@@ -45,8 +45,6 @@ public:
 
     GameHost& host() { return host_; }
     double frameTime() const { return dt_; }
-    int expectations() const { return expectations_; }
-    int failures() const { return failures_; }
 
     // REF resolution shared with module commands.
     struct Target {

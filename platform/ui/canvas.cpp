@@ -54,12 +54,6 @@ Vec2 Canvas::toScreen(Vec2 c) {
     return {o.x + c.x * s, static_cast<float>(Screen::height()) - (o.y + c.y * s)};
 }
 
-Vec2 Canvas::toCanvas(Vec2 p) {
-    Vec2 o = offset();
-    float s = scale();
-    return {(p.x - o.x) / s, (static_cast<float>(Screen::height()) - p.y - o.y) / s};
-}
-
 void Canvas::canvasRect(const GameObject& o, Vec2& topLeft, Vec2& size) {
     Vec2 ptl{0, 0}, psize{kReferenceWidth, kReferenceHeight};
     if (o.parent()) canvasRect(*o.parent(), ptl, psize);

@@ -22,7 +22,6 @@ constexpr float kReferenceHeight = 720;
 
 float scale();  // screen pixels per reference pixel
 Vec2 toScreen(Vec2 canvasPoint);
-Vec2 toCanvas(Vec2 screenPoint);
 // Rectangle in reference pixels (top-left origin). An object without a widget
 // spans its parent's rectangle; the root is the whole canvas.
 void canvasRect(const GameObject& o, Vec2& topLeft, Vec2& size);
