@@ -1,6 +1,5 @@
 #include "platform/engine/registry.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
