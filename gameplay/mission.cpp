@@ -23,10 +23,6 @@ GameObject* levelEntry(const std::vector<Handle<GameObject>>& list, int level) {
     return list[static_cast<std::size_t>(level - 1)].get();
 }
 
-void show(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
 // The front-blade prompt names the crop its own way for the sunflower mode.
 const char* bladeCrop(int mode) { return mode == 5 ? "Sun Flower" : keys::cropName(mode); }
 
@@ -157,32 +153,33 @@ void toolCheckPointHome::start() {
     onetimez = true;
     Prefs::setFloat(keys::fasalkatti, 0.0f);
     Prefs::setInt(keys::allfollow, keys::kPhaseTakeTool);
-    if (Slider* bar = fasalfill.get()) bar->gameObject().setActive(false);
+    showBar(false);
     setActive(introotext, true);
     setActive(arrowenabledisable, true);
-    show(levelEntry(gameslevel, GuiManagers::lvlNumber), true);
+    setActive(levelEntry(gameslevel, GuiManagers::lvlNumber), true);
 }
 
 void toolCheckPointHome::showGroupChild(std::size_t child) {
-    if (GameObject* group = levelEntry(gameslevel, GuiManagers::lvlNumber)) show(group->child(child), true);
+    if (GameObject* group = levelEntry(gameslevel, GuiManagers::lvlNumber)) setActive(group->child(child), true);
+}
+
+void toolCheckPointHome::showBar(bool on) {
+    if (Slider* bar = fasalfill.get()) bar->gameObject().setActive(on);
 }
 
 void toolCheckPointHome::onTriggerEnter(Collider& other) {
     GameObject& marker = other.gameObject();
     const int level = GuiManagers::lvlNumber;
-    auto showBar = [this] {
-        if (Slider* bar = fasalfill.get()) bar->gameObject().setActive(true);
-    };
     if (marker.compareTag("tool")) {
         Prefs::setInt(keys::allfollow, keys::kPhaseToField);
         setActive(introotext, true);
         setActive(blackpanel, true);
-        show(levelEntry(alltractortools, level), true);
+        setActive(levelEntry(alltractortools, level), true);
         showGroupChild(1);
         marker.setActive(false);
     }
     if (marker.compareTag("CheckPoint")) {
-        showBar();
+        showBar(true);
         marker.setActive(false);
         setActive(blackpanel, true);
     }
@@ -202,7 +199,7 @@ void toolCheckPointHome::onTriggerEnter(Collider& other) {
     if (marker.compareTag("notifier")) {
         setActive(arrowenabledisable, false);
         Prefs::setInt(keys::allfollow, keys::kPhaseWorking);
-        showBar();
+        showBar(true);
         marker.setActive(false);
         setActive(blackpanel, true);
     }
@@ -227,7 +224,7 @@ void toolCheckPointHome::update() {
         setActive(introotext, true);
         setActive(arrowenabledisable, true);
         allfollowone = true;
-        if (Slider* bar = fasalfill.get()) bar->gameObject().setActive(false);
+        showBar(false);
         showGroupChild(2);
     }
     if (Text* label = tt.get()) label->text = percentDoneText(done);
@@ -251,7 +248,13 @@ void toolCheckPointHome::describe(ClassBuilder<toolCheckPointHome>& c) {
 
 void Level2Enable::start() {
     TractorPartions();
-    show(levelEntry(gameslevel, GuiManagers::lvlNumber), true);
+    setActive(levelEntry(gameslevel, GuiManagers::lvlNumber), true);
+}
+
+GameObject* Level2Enable::chosenTractor() const {
+    const int p = Prefs::getInt(keys::planselectedbig);
+    // A slot outside the garage (a damaged save) leaves every tractor parked.
+    return p >= 0 && static_cast<std::size_t>(p) < Player.size() ? Player[static_cast<std::size_t>(p)].get() : nullptr;
 }
 
 void Level2Enable::TractorPartions() {
@@ -261,9 +264,7 @@ void Level2Enable::TractorPartions() {
     if (level == 6) {
         setActive(harvesters, true);
     } else {
-        const int p = Prefs::getInt(keys::planselectedbig);
-        // A slot outside the garage (a damaged save) leaves every tractor parked.
-        if (p >= 0 && static_cast<std::size_t>(p) < Player.size()) setActive(Player[static_cast<std::size_t>(p)], true);
+        setActive(chosenTractor(), true);
         setActive(harvesters, false);
     }
     TractorSelections();
@@ -281,8 +282,7 @@ void Level2Enable::TractorSelections() {
         v->transform().setPosition(pos);
         v->transform().setRotation(rot);
     };
-    const int p = Prefs::getInt(keys::planselectedbig);
-    if (p >= 0 && static_cast<std::size_t>(p) < Player.size()) place(Player[static_cast<std::size_t>(p)].get());
+    place(chosenTractor());
     place(harvesters.get());
 }
 

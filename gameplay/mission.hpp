@@ -34,6 +34,7 @@ public:
 
 private:
     void showGroupChild(std::size_t child);
+    void showBar(bool on);
 };
 
 // What a task prompt shows for a stage, level and mode.
@@ -74,6 +75,9 @@ public:
     void TractorPartions();
     void TractorSelections();
     static void describe(ClassBuilder<Level2Enable>& c);
+
+private:
+    GameObject* chosenTractor() const;
 };
 
 // Route markers vanish once the field is entered.

@@ -275,7 +275,6 @@ void Engine::destroyNow(GameObject& root) {
         for (auto& c : o->components_)
             if (c->awoken_) c->onDestroy();
     if (root.parent_) std::erase(root.parent_->children_, &root);
-    std::vector<Object*> gone;
     for (GameObject* o : subtree) {
         for (auto& c : o->components_)
             if (auto* s = dynamic_cast<Script*>(c.get())) std::erase(scripts_, s);

@@ -203,9 +203,10 @@ private:
 };
 
 // Shows or hides the object a field points at; an empty field is left alone.
-inline void setActive(const Handle<GameObject>& h, bool on) {
-    if (GameObject* o = h.get()) o->setActive(on);
+inline void setActive(GameObject* o, bool on) {
+    if (o) o->setActive(on);
 }
+inline void setActive(const Handle<GameObject>& h, bool on) { setActive(h.get(), on); }
 
 template <class T>
 T* GameObject::getComponentInChildren() const {

@@ -115,13 +115,28 @@ bool FieldTraits<std::string>::set(std::string& f, const Value& v, std::string& 
     return true;
 }
 
+bool readVec3(const Json& j, Vec3& out) {
+    if (!j.isArray() || j.size() != 3 || !j[0].isNumber() || !j[1].isNumber() || !j[2].isNumber()) return false;
+    out = {static_cast<float>(j[0].asNumber()), static_cast<float>(j[1].asNumber()), static_cast<float>(j[2].asNumber())};
+    return true;
+}
+
+bool readColor(const Json& j, Color& out) {
+    if (!j.isArray() || (j.size() != 3 && j.size() != 4)) return false;
+    float c[4] = {1, 1, 1, 1};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].isNumber()) return false;
+        c[i] = static_cast<float>(j[i].asNumber());
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
 bool FieldTraits<Vec3>::load(Vec3& f, const Json& j, RefResolver&, std::string& e) {
-    if (!j.isArray() || j.size() != 3 || !j[0].isNumber() || !j[1].isNumber() || !j[2].isNumber()) {
+    if (!readVec3(j, f)) {
         e = "expected [x, y, z]";
         return false;
     }
-    f = {static_cast<float>(j[0].asNumber()), static_cast<float>(j[1].asNumber()),
-         static_cast<float>(j[2].asNumber())};
     return true;
 }
 
@@ -135,19 +150,10 @@ bool FieldTraits<Vec3>::set(Vec3& f, const Value& v, std::string& e) {
 }
 
 bool FieldTraits<Color>::load(Color& f, const Json& j, RefResolver&, std::string& e) {
-    if (!j.isArray() || (j.size() != 3 && j.size() != 4)) {
-        e = "expected [r, g, b] or [r, g, b, a]";
+    if (!readColor(j, f)) {
+        e = "expected [r, g, b] or [r, g, b, a], channels from 0 to 1";
         return false;
     }
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].isNumber()) {
-            e = "colour channels are numbers from 0 to 1";
-            return false;
-        }
-        c[i] = static_cast<float>(j[i].asNumber());
-    }
-    f = {c[0], c[1], c[2], c[3]};
     return true;
 }
 

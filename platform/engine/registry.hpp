@@ -99,6 +99,10 @@ struct ClassInfo {
     const MethodInfo* method(std::string_view n) const;
 };
 
+// [x, y, z] and [r, g, b] / [r, g, b, a] arrays of scene and material data.
+bool readVec3(const Json& j, Vec3& out);
+bool readColor(const Json& j, Color& out);
+
 // --- how each field type reads from scene data and shows in the console.
 template <class F, class = void>
 struct FieldTraits;

@@ -34,15 +34,8 @@ std::unique_ptr<Json> parseFile(const std::string& path, std::string& error) {
     return std::make_unique<Json>(std::move(*doc));
 }
 
-bool readVec3(const Json* j, Vec3& out) {
-    if (!j) return true;
-    if (!j->isArray() || j->size() != 3) return false;
-    for (std::size_t i = 0; i < 3; ++i)
-        if (!(*j)[i].isNumber()) return false;
-    out = {static_cast<float>((*j)[0].asNumber()), static_cast<float>((*j)[1].asNumber()),
-           static_cast<float>((*j)[2].asNumber())};
-    return true;
-}
+// An absent key keeps `out`.
+bool readOptionalVec3(const Json* j, Vec3& out) { return !j || readVec3(*j, out); }
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
                                    "components", "children", "prefab", "overrides", "grid"};
@@ -86,7 +79,7 @@ public:
             return false;
         }
         Vec3 base{};
-        if (!readVec3(desc.find("position"), base)) {
+        if (!readOptionalVec3(desc.find("position"), base)) {
             error = where(file, desc, parent) + "position, rotation and scale are [x, y, z]";
             return false;
         }
@@ -218,8 +211,8 @@ private:
         Vec3 pos = o.transform().localPosition(), rot = o.transform().localEulerAngles(),
              scale = o.transform().localScale();
         bool hasRot = desc.find("rotation") != nullptr;
-        if (!readVec3(desc.find("position"), pos) || !readVec3(desc.find("rotation"), rot) ||
-            !readVec3(desc.find("scale"), scale)) {
+        if (!readOptionalVec3(desc.find("position"), pos) || !readOptionalVec3(desc.find("rotation"), rot) ||
+            !readOptionalVec3(desc.find("scale"), scale)) {
             error = where(file, desc, o.parent()) + "position, rotation and scale are [x, y, z]";
             return false;
         }

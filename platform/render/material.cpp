@@ -33,17 +33,8 @@ Library& library() {
     return l;
 }
 
-bool readColor(const Json* j, Color& out) {
-    if (!j) return true;
-    if (!j->isArray() || (j->size() != 3 && j->size() != 4)) return false;
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < j->size(); ++i) {
-        if (!(*j)[i].isNumber()) return false;
-        c[i] = static_cast<float>((*j)[i].asNumber());
-    }
-    out = {c[0], c[1], c[2], c[3]};
-    return true;
-}
+// An absent key keeps `out`.
+bool readOptionalColor(const Json* j, Color& out) { return !j || readColor(*j, out); }
 
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -80,7 +71,7 @@ std::shared_ptr<Material> Materials::shared(const std::string& name, std::string
     auto m = std::make_shared<Material>();
     m->name = name;
     if (const Json* s = doc->find("shader"); s && s->isString()) m->shader = s->asString();
-    if (!readColor(doc->find("color"), m->color)) {
+    if (!readOptionalColor(doc->find("color"), m->color)) {
         error = path + ": \"color\" is [r, g, b] or [r, g, b, a]";
         return nullptr;
     }
@@ -104,7 +95,7 @@ std::shared_ptr<Material> Materials::shared(const std::string& name, std::string
         const Json* h = t->find("height");
         Color fill{1, 1, 1, 1};
         auto side = [](const Json* j) { return j && j->isNumber() && j->asNumber() >= 1 && j->asNumber() <= 4096; };
-        if (!side(w) || !side(h) || !readColor(t->find("color"), fill)) {
+        if (!side(w) || !side(h) || !readOptionalColor(t->find("color"), fill)) {
             error = path + ": \"texture\" needs \"width\" and \"height\" (1 to 4096) and an optional \"color\"";
             return nullptr;
         }
