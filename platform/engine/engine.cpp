@@ -430,6 +430,7 @@ void Engine::frame(double dt) {
     deltaTime_ = dt * timeScale_;
     time_ += deltaTime_;
 
+    mainThread_.drain();
     applyPendingLoad();
 
     for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {

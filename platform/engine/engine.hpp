@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/game_object.hpp"
+#include "platform/engine/main_thread.hpp"
 
 namespace tillmark {
 
@@ -122,6 +123,9 @@ public:
     // --- the frame
     void frame(double dt);
     void addModule(EngineModule* m) { modules_.push_back(m); }
+    // Other threads hand results to the scripts through this queue; it is
+    // drained at the start of each frame.
+    MainThreadQueue& mainThread() { return mainThread_; }
     const std::vector<EngineModule*>& modules() const { return modules_; }
 
     // --- application
@@ -173,6 +177,7 @@ private:
     std::vector<DelayedCall> calls_;
     std::uint64_t callOrder_ = 0;
     std::vector<EngineModule*> modules_;
+    MainThreadQueue mainThread_;
     int batch_ = 0;
     std::vector<ObjectId> batchObjects_;
 

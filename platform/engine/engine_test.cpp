@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/registry.hpp"
@@ -241,6 +242,19 @@ TEST_F(EngineTest, BackgroundLoadSwitchesAFewFramesLater) {
     frames(5);
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(engine.activeScene().name, "A");
+}
+
+TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsAtTheStartOfTheNextFrame) {
+    probe("P");
+    frames(1);
+    g_events.clear();
+    std::thread worker([this] { engine.mainThread().post([] { g_events.push_back("posted"); }); });
+    worker.join();
+    EXPECT_TRUE(g_events.empty());  // nothing runs off the main thread
+    frames(1);
+    ASSERT_GE(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0], "posted");
+    EXPECT_EQ(g_events[1], "P.fixed");  // before the physics step and every script pass
 }
 
 TEST(Transform, EulerAnglesRoundTripInZxyOrder) {
