@@ -10,6 +10,7 @@
 
 #include "core/shared_services.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/engine/registry.hpp"
 #include "platform/host/console.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/prefs/prefs.hpp"
@@ -88,6 +89,10 @@ std::string defaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (std::string error; !ScriptRegistry::instance().verify(error)) {
+        std::fprintf(stderr, "tillmark: %s\n", error.c_str());
+        return 2;
+    }
     Options o;
     if (!parse(argc, argv, o)) {
         usage();

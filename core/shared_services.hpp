@@ -1,54 +1,15 @@
 #pragma once
 // The access points every screen uses: the current level, the sound-effects
-// singleton, the ad manager and the analytics service.
+// singleton, the ad manager and the analytics service. The classes live with
+// their screens; this is where the rest of the game reaches them.
 #include <string>
 
+#include "ads/ads_manager.hpp"
+#include "frontend/main_menu.hpp"
+#include "frontend/sound.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/engine/registry.hpp"
 
 namespace tillmark {
-
-// The main-menu controller; its static level number lives for the whole run.
-class GuiManagers : public Script {
-public:
-    static inline int lvlNumber = 0;  // 1-based level being played; 0 at start
-    static void describe(ClassBuilder<GuiManagers>&) {}
-};
-
-// Short sound effects, each played once on top of whatever is playing.
-class Bgsoundscript : public SingletonScript<Bgsoundscript> {
-public:
-    void awake() override { claimSingleton(); }
-    void clicksoundplay();
-    void ringclickplayed();
-    void completedsoundplayed();
-    void failedsoundplayed();
-    static void describe(ClassBuilder<Bgsoundscript>& c);
-};
-
-// Advert requests. A caller never learns whether an advert was shown.
-class AdsManager : public SingletonScript<AdsManager> {
-public:
-    void awake() override { claimSingleton(); }
-    void ShowInterstitialAd();
-    void showSecondaryInterstitial();
-    void RewardedvideoAD();
-    void showBannerTopRight();
-    void showBannerTopLeft();
-    void showBannerTopCenter();
-    void showBannerBottomRight();
-    void showBannerBottomLeft();
-    void showBannerBottomCenter();
-    void showBannerMediums();
-    void hideBannertopRight();
-    void hideBannertopLeft();
-    void hideBannertopCentre();
-    void hideBannerbottomRight();
-    void hideBannerbottomLeft();
-    void hideBannerbottomCentre();
-    void hideBannerMedium();
-    static void describe(ClassBuilder<AdsManager>& c);
-};
 
 // Waits one frame at a time and asks for the advert once more than `frames`
 // waits have passed (the counter-of-frames sequences of the game's screens).

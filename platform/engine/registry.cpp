@@ -27,6 +27,13 @@ const ClassInfo* ScriptRegistry::find(std::string_view name) const {
     return it == classes_.end() ? nullptr : &it->second;
 }
 
+bool ScriptRegistry::verify(std::string& error) const {
+    if (duplicates_.empty()) return true;
+    error = "Script classes registered twice under one name:";
+    for (const std::string& n : duplicates_) error += " " + n;
+    return false;
+}
+
 std::string ScriptRegistry::nameOf(const Component& c) const {
     auto it = byType_.find(std::type_index(typeid(c)));
     return it == byType_.end() ? std::string() : it->second;

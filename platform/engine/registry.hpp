@@ -284,8 +284,14 @@ class ScriptRegistry {
 public:
     static ScriptRegistry& instance();
 
+    // A second class under a name already taken is refused: the first stays as
+    // it was and the clash is kept for `verify`, which start-up calls.
     template <class T>
     bool add(std::string name) {
+        if (classes_.count(name)) {
+            duplicates_.push_back(name);
+            return false;
+        }
         ClassInfo& info = classes_[name];
         info.name = name;
         info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
@@ -296,12 +302,15 @@ public:
         return true;
     }
     const ClassInfo* find(std::string_view name) const;
+    // False, naming every class name registered twice, when registration clashed.
+    bool verify(std::string& error) const;
     // Registered name of a component's dynamic type ("" when unregistered).
     std::string nameOf(const Component& c) const;
 
 private:
     std::unordered_map<std::string, ClassInfo> classes_;
     std::unordered_map<std::type_index, std::string> byType_;
+    std::vector<std::string> duplicates_;
 };
 
 // A button's call into a script: target object, class, method and argument.
