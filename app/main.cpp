@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         Window::request(w);
     }
 
-    Log::setEcho(std::getenv("TILLMARK_LOG") != nullptr);
+    Log::setInfoEcho(std::getenv("TILLMARK_LOG") != nullptr);
     GameHost host({o.dataDir, {}, o.seed});
     WindowModule* window = host.module<WindowModule>();
     if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");

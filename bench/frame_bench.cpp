@@ -64,7 +64,7 @@ int main(int, char** argv) {
         std::fprintf(stderr, "frame_bench: xvfb-run is missing (Debian package xvfb)\n");
         return 1;
     }
-    Log::setEcho(false);
+    Log::setInfoEcho(false);
     WindowOptions options;
     options.pace = false;  // measure the work, not the wait for the display
     options.sound = false;

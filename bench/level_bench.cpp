@@ -14,7 +14,7 @@
 using namespace tillmark;
 
 int main() {
-    Log::setEcho(false);
+    Log::setInfoEcho(false);
     GameHost host({"", "", 1});
     Prefs::setInt("modeselectionz", 1);
     GuiManagers::lvlNumber = 1;

@@ -46,7 +46,7 @@ struct Phase {
 }  // namespace
 
 int main() {
-    Log::setEcho(false);
+    Log::setInfoEcho(false);
     GameHost host({"", "", 1});
     Engine& engine = host.engine();
     PhysicsWorld* world = host.module<PhysicsWorld>();

@@ -10,11 +10,12 @@ std::vector<LogCapture*>& captures() {
     static std::vector<LogCapture*> list;
     return list;
 }
-bool g_echo = true;
+bool g_infoEcho = true;
 }  // namespace
 
 void deliver(LogLevel level, std::string_view text) {
-    if (g_echo) {
+    // Errors always reach stderr; information lines only when asked for.
+    if (level == LogLevel::Error || g_infoEcho) {
         std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info]",
                      static_cast<int>(text.size()), text.data());
     }
@@ -23,7 +24,7 @@ void deliver(LogLevel level, std::string_view text) {
 
 void Log::info(std::string_view text) { deliver(LogLevel::Info, text); }
 void Log::error(std::string_view text) { deliver(LogLevel::Error, text); }
-void Log::setEcho(bool on) { g_echo = on; }
+void Log::setInfoEcho(bool on) { g_infoEcho = on; }
 
 LogCapture::LogCapture() { captures().push_back(this); }
 LogCapture::~LogCapture() { std::erase(captures(), this); }

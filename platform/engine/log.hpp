@@ -1,6 +1,7 @@
 #pragma once
 // Engine log: one information line or one error line at a time. Lines go to
-// stderr and to every attached capture, so tests and the console can read them.
+// stderr (information lines only when echo is on) and to every attached
+// capture, so tests and the console can read them.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ struct LogLine {
 namespace Log {
 void info(std::string_view text);
 void error(std::string_view text);
-// Echo to stderr (on by default; tests and the headless runner may quiet it).
-void setEcho(bool on);
+// Echo information lines to stderr (on by default; the game turns it on with
+// TILLMARK_LOG). Error lines always go to stderr.
+void setInfoEcho(bool on);
 }
 
 // Collects every line written while it lives. Captures nest.

@@ -142,15 +142,32 @@ int Console::run(std::istream& in, const std::string& fileName) {
     std::string line;
     while (std::getline(in, line)) {
         ++line_;
-        if (!runLine(line)) return 2;
+        bool ran = runLine(line);
+        noteNewErrors();
+        if (!ran) return 2;
         if (host_.engine().quitRequested()) break;
     }
+    failUnclaimedErrors();
     if (failures_ > 0) {
         out_ << "FAILED: " << failures_ << " of " << expectations_ << " expectations\n";
         return 1;
     }
     out_ << "ok: " << expectations_ << " expectations\n";
     return 0;
+}
+
+void Console::noteNewErrors() {
+    const auto& lines = log_.lines();
+    for (; logSeen_ < lines.size(); ++logSeen_)
+        if (lines[logSeen_].level == LogLevel::Error) errors_.push_back({line_, lines[logSeen_].text});
+}
+
+void Console::failUnclaimedErrors() {
+    for (const SeenError& e : errors_) {
+        if (e.claimed) continue;
+        ++failures_;
+        out_ << "FAIL " << file_ << ":" << e.line << ": unexpected error line: " << e.text << "\n";
+    }
 }
 
 bool Console::runLine(const std::string& line) {
@@ -543,6 +560,9 @@ std::optional<std::string> Console::expectCommand(const Args& a) {
         if (!isQuoted(a[2])) return "expect log takes a quoted text";
         ++expectations_;
         std::string text = unquote(a[2]);
+        noteNewErrors();
+        for (SeenError& e : errors_)
+            if (e.text.find(text) != std::string::npos) e.claimed = true;
         if (!log_.contains(text)) {
             ++failures_;
             out_ << "FAIL " << file_ << ":" << line_ << ": log has no line containing " << quote(text) << "\n";

@@ -66,6 +66,16 @@ private:
     std::optional<std::string> expectCommand(const Args& a);
     std::optional<std::string> componentOf(const std::string& cls, GameObject* on, Component*& out);
     std::optional<std::string> fieldOf(Component& c, const std::string& what, Target& out);
+    void noteNewErrors();
+    void failUnclaimedErrors();
+
+    // An error line of the game and the script line during which it came; a
+    // scenario fails on one that no `expect log` claimed.
+    struct SeenError {
+        int line;
+        std::string text;
+        bool claimed = false;
+    };
 
     GameHost& host_;
     double dt_;
@@ -75,6 +85,8 @@ private:
     int line_ = 0;
     int expectations_ = 0;
     int failures_ = 0;
+    std::size_t logSeen_ = 0;
+    std::vector<SeenError> errors_;
     std::function<void()> frameRunner_;
     int* levelNumber_ = nullptr;
     std::map<std::string, Command> commands_;

@@ -10,10 +10,15 @@ namespace tillmark {
 namespace {
 
 // Runs a script through a fresh host; returns the exit code and the output.
+// `oops TEXT` writes an error line, as a script of the game might.
 std::pair<int, std::string> runScript(const std::string& script) {
     GameHost host({"", "", 0});
     std::ostringstream out;
     Console console(host, 1.0 / 60, out);
+    console.addCommand("oops", [](Console&, const Console::Args& a) -> std::optional<std::string> {
+        Log::error(a.at(1));
+        return std::nullopt;
+    });
     std::istringstream in(script);
     int code = console.run(in, "t.txt");
     return {code, out.str()};
@@ -44,6 +49,18 @@ TEST(Console, AFailedExpectationNamesFileLineAndValues) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(out.find("FAIL t.txt:2: pref n is 5, expected == 6"), std::string::npos) << out;
     EXPECT_NE(out.find("FAILED: 1 of 2 expectations"), std::string::npos) << out;
+}
+
+TEST(Console, AnErrorLineNoExpectationClaimedFailsTheRun) {
+    auto [code, out] = runScript("set pref int n 5\noops broken\nexpect pref n == 5\n");
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_NE(out.find("FAIL t.txt:2: unexpected error line: broken"), std::string::npos) << out;
+    // Claimed by an expectation, the same line passes; an unrelated one does not claim it.
+    auto [claimed, out2] = runScript("oops broken\nexpect log \"broke\"\n");
+    EXPECT_EQ(claimed, 0) << out2;
+    auto [other, out3] = runScript("oops broken\noops other\nexpect log \"broken\"\n");
+    EXPECT_EQ(other, 1) << out3;
+    EXPECT_NE(out3.find("FAIL t.txt:2: unexpected error line: other"), std::string::npos) << out3;
 }
 
 TEST(Console, BadScriptsStopWithCodeTwoNamingTheProblem) {

@@ -78,7 +78,7 @@ void execRaw(const RawDb& db, const char* sql) {
 class PrefsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
+        Log::setInfoEcho(false);
         dir_ = fs::temp_directory_path() /
                ("tillmark_prefs_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

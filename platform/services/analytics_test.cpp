@@ -66,7 +66,7 @@ int errorLines(const LogCapture& log) {
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::setEcho(false);
+        Log::setInfoEcho(false);
         dir_ = fs::temp_directory_path() /
                ("tillmark_analytics_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
