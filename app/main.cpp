@@ -99,16 +99,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+    RunOptions run{o.dataDir, {}, o.seed, {}};
     bool windowed = !o.headless && Window::displayAvailable();
     if (windowed) {
         WindowOptions w;
         // A scenario runs as fast as it can; the game keeps to the display.
         w.pace = o.script.empty();
-        Window::request(w);
+        run.window = w;
     }
 
     Log::setInfoEcho(std::getenv("TILLMARK_LOG") != nullptr);
-    GameHost host({o.dataDir, {}, o.seed});
+    GameHost host(run);
     WindowModule* window = host.module<WindowModule>();
     if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");
     if (window && o.script.empty()) {

@@ -68,8 +68,7 @@ int main(int, char** argv) {
     WindowOptions options;
     options.pace = false;  // measure the work, not the wait for the display
     options.sound = false;
-    Window::request(options);
-    GameHost host({"", "", 1});
+    GameHost host({"", "", 1, options});
     WindowModule* window = host.module<WindowModule>();
     if (!window) {
         std::fprintf(stderr, "frame_bench: no window could be opened\n");

@@ -6,6 +6,8 @@
 
 #include "platform/prefs/prefs.hpp"
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark::keys {
 namespace {
 
@@ -39,6 +41,7 @@ TEST(Keys, VehicleNumbersSkipTen) {
 }
 
 TEST(Keys, BoughtFlagsHoldTheirOwnNumber) {
+    Engine engine;
     PrefsStore store("");
     Prefs::setStore(&store);
     store.setInt("unlock11", 10);
@@ -50,7 +53,6 @@ TEST(Keys, BoughtFlagsHoldTheirOwnNumber) {
     store.setInt("UNlocktatto4", 4);
     EXPECT_TRUE(isDecalUnlocked(4));
     EXPECT_FALSE(isDecalUnlocked(3));
-    Prefs::setStore(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ Sequence adAfterFrames(int frames, void (AdsManager::*request)()) {
     }
 }
 
+void resetProcessStatics() {
+    // Surviving singletons need nothing here: their stored handles name objects
+    // of the last run's engine, which read as empty in the next.
+    GuiManagers::lvlNumber = 0;
+}
+
 void sendLevelEvent(const std::string& name) { sendLevelEvent(name, GuiManagers::lvlNumber); }
 
 void sendLevelEvent(const std::string& name, int levels) {

@@ -19,6 +19,11 @@ Sequence adAfterFrames(int frames, void (AdsManager::*request)());
 void sendLevelEvent(const std::string& name);
 void sendLevelEvent(const std::string& name, int levels);
 
+// The game's own process-wide state (the current level, the surviving
+// singletons) lives as long as the process, as a phone's game does. Tests that
+// start a second run in one process call this first; nothing else does.
+void resetProcessStatics();
+
 // Calls on the singletons that are harmless when a scene has none.
 template <class F>
 void withSound(F&& f) {

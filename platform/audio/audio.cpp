@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
 namespace {
@@ -12,23 +14,29 @@ public:
     void stop(const AudioSource&) override {}
     void setListenerVolume(float) override {}
 };
-NullAudio g_null;
-AudioBackend* g_backend = &g_null;
-float g_listenerVolume = 1;
+NullAudio g_null;  // holds nothing: one serves every run
+
+struct Output {
+    AudioBackend* backend = &g_null;
+    float listenerVolume = 1;
+};
+Output& output() { return Engine::current().state<Output>(); }
 }  // namespace
 
-AudioBackend& Audio::backend() { return *g_backend; }
+AudioBackend& Audio::backend() { return *output().backend; }
 
 void Audio::setBackend(AudioBackend* b) {
-    g_backend = b ? b : &g_null;
-    g_backend->setListenerVolume(g_listenerVolume);
+    Output& o = output();
+    o.backend = b ? b : &g_null;
+    o.backend->setListenerVolume(o.listenerVolume);
 }
 
-float AudioListener::volume() { return g_listenerVolume; }
+float AudioListener::volume() { return output().listenerVolume; }
 
 void AudioListener::setVolume(float v) {
-    g_listenerVolume = std::clamp(v, 0.0f, 1.0f);
-    g_backend->setListenerVolume(g_listenerVolume);
+    Output& o = output();
+    o.listenerVolume = std::clamp(v, 0.0f, 1.0f);
+    o.backend->setListenerVolume(o.listenerVolume);
 }
 
 }  // namespace tillmark

@@ -63,6 +63,7 @@ public:
 };
 
 TEST(Audio, SourcesAndTheListenerVolumeReachTheBackend) {
+    Engine engine;
     RecordingAudio out;
     AudioListener::setVolume(0.5f);
     Audio::setBackend(&out);
@@ -70,7 +71,6 @@ TEST(Audio, SourcesAndTheListenerVolumeReachTheBackend) {
     AudioListener::setVolume(3);
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
     {
-        Engine engine;
         GameObject& o = engine.createObject("Tractor");
         auto& src = o.addComponent<AudioSource>();
         src.clip = "engine";
@@ -81,8 +81,6 @@ TEST(Audio, SourcesAndTheListenerVolumeReachTheBackend) {
         o.setActive(false);  // a source switched off stops
         src.stop();          // already stopped: nothing more
     }
-    Audio::setBackend(nullptr);
-    AudioListener::setVolume(1);
     EXPECT_EQ(out.calls, (std::vector<std::string>{"play engine loop", "once click 25", "stop engine"}));
 }
 

@@ -44,6 +44,7 @@ void SecondsWait::await_suspend(Sequence::Handle h) const noexcept {
 Engine::Engine() {
     assert(!g_current && "one engine at a time");
     g_current = this;
+    SlotTable::setCurrent(&slots_);
 }
 
 Engine::~Engine() {
@@ -51,7 +52,16 @@ Engine::~Engine() {
     objects_.clear();
     scripts_.clear();
     calls_.clear();
-    if (g_current == this) g_current = nullptr;
+    states_.clear();
+    if (g_current == this) {
+        g_current = nullptr;
+        SlotTable::setCurrent(nullptr);
+    }
+}
+
+std::size_t Engine::nextStateSlot() {
+    static std::size_t slots = 0;
+    return slots++;
 }
 
 Engine& Engine::current() {

@@ -128,6 +128,18 @@ public:
     MainThreadQueue& mainThread() { return mainThread_; }
     const std::vector<EngineModule*>& modules() const { return modules_; }
 
+    // --- per-run state
+    // State of a platform service that belongs to this run (input, screen size,
+    // audio backend, request counts ...): made on first use, torn down with the
+    // engine, so two runs in one process share none of it.
+    template <class T>
+    T& state() {
+        const std::size_t slot = stateSlot<T>();
+        if (slot >= states_.size()) states_.resize(slot + 1);
+        if (!states_[slot]) states_[slot] = std::make_unique<StateBox<T>>();
+        return static_cast<StateBox<T>&>(*states_[slot]).value;
+    }
+
     // --- application
     void setApplicationPaused(bool paused);
     void setApplicationFocus(bool focused);
@@ -142,6 +154,20 @@ public:
     void deliverActivation(GameObject& o);
 
 private:
+    struct StateBase {
+        virtual ~StateBase() = default;
+    };
+    template <class T>
+    struct StateBox : StateBase {
+        T value{};
+    };
+    static std::size_t nextStateSlot();
+    template <class T>
+    static std::size_t stateSlot() {
+        static const std::size_t slot = nextStateSlot();
+        return slot;
+    }
+
     struct DelayedCall {
         ObjectId owner;
         double due;
@@ -165,6 +191,8 @@ private:
     void forEachLiveScript(F&& f);
     std::string nameForIndex(int index) const;
 
+    SlotTable slots_;
+    std::vector<std::unique_ptr<StateBase>> states_;
     SceneSource* source_ = nullptr;
     std::vector<std::string> buildList_;
     Scene scene_;

@@ -1,51 +1,43 @@
 #include "platform/engine/object.hpp"
 
-#include <vector>
-
 namespace tillmark {
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-struct SlotTable {
-    std::vector<Slot> slots{Slot{}};  // index 0 is never used
-    std::vector<std::uint32_t> free;
-};
-SlotTable& table() {
-    static SlotTable t;
-    return t;
-}
+// Generations of successive tables start this far apart.
+constexpr std::uint32_t kGenerationsPerTable = 1u << 16;
+std::uint32_t g_tablesMade = 0;
 }  // namespace
 
-Object::Object() {
-    SlotTable& t = table();
+SlotTable::SlotTable() : firstGeneration_(++g_tablesMade * kGenerationsPerTable) {}
+
+ObjectId SlotTable::acquire(Object* o) {
     std::uint32_t index;
-    if (!t.free.empty()) {
-        index = t.free.back();
-        t.free.pop_back();
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(t.slots.size());
-        t.slots.push_back({});
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({nullptr, firstGeneration_});
     }
-    t.slots[index].object = this;
-    id_ = {index, t.slots[index].generation};
+    slots_[index].object = o;
+    return {index, slots_[index].generation};
+}
+
+void SlotTable::release(ObjectId id) {
+    if (id.index == 0 || id.index >= slots_.size()) return;
+    Slot& s = slots_[id.index];
+    if (s.generation != id.generation) return;
+    s.object = nullptr;
+    ++s.generation;
+    free_.push_back(id.index);
+}
+
+Object::Object() {
+    if (SlotTable* t = SlotTable::current()) id_ = t->acquire(this);
 }
 
 Object::~Object() {
-    SlotTable& t = table();
-    Slot& s = t.slots[id_.index];
-    s.object = nullptr;
-    ++s.generation;
-    t.free.push_back(id_.index);
-}
-
-Object* Object::resolve(ObjectId id) {
-    const SlotTable& t = table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[id.index];
-    return s.generation == id.generation ? s.object : nullptr;
+    if (SlotTable* t = SlotTable::current()) t->release(id_);
 }
 
 }  // namespace tillmark

@@ -2,18 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
 namespace {
-int g_width = 1280, g_height = 720;
-}
+struct Size {
+    int width = 1280, height = 720;
+};
+Size& size() { return Engine::current().state<Size>(); }
+}  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+int Screen::width() { return size().width; }
+int Screen::height() { return size().height; }
 
 void Screen::setSize(int w, int h) {
-    g_width = std::max(1, w);
-    g_height = std::max(1, h);
+    size() = {std::max(1, w), std::max(1, h)};
 }
 
 }  // namespace tillmark

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/contacts.hpp"
-#include "platform/host/host_modules.hpp"
+#include "platform/host/console_extensions.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/services/analytics.hpp"
@@ -99,7 +99,7 @@ std::optional<std::vector<std::string>> splitConsoleLine(const std::string& line
 
 Console::Console(GameHost& host, double dt, std::ostream& out) : host_(host), dt_(dt), out_(out) {
     frameRunner_ = [this] { host_.engine().frame(dt_); };
-    for (auto& extend : detail::consoleExtensions()) extend(*this);
+    for (auto& extend : consoleExtensions()) extend(*this);
 }
 
 void Console::advanceFrames(long long n) {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "platform/engine/log.hpp"
-#include "platform/host/host_modules.hpp"
+#include "platform/engine/modules.hpp"
 #include "platform/render/material.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/canvas.hpp"
@@ -33,7 +33,7 @@ std::string GameHost::defaultAssetsDir() {
     return TILLMARK_ASSETS_DIR;
 }
 
-GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+GameHost::GameHost(RunOptions options) : options_(std::move(options)) {
     if (options_.assetsDir.empty()) options_.assetsDir = defaultAssetsDir();
     std::string prefsPath, analyticsPath;
     if (!options_.dataDir.empty()) {
@@ -45,30 +45,31 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
     }
     prefs_ = std::make_unique<PrefsStore>(prefsPath);
     analytics_ = std::make_unique<Analytics>(analyticsPath);
+    scenes_ = std::make_unique<SceneFiles>(options_.assetsDir);
+    // Everything a run shares between its scripts and services is state of
+    // this engine, made fresh here and gone with it.
+    engine_ = std::make_unique<Engine>();
     Prefs::setStore(prefs_.get());
     Analytics::setCurrent(analytics_.get());
     Random::seed(options_.seed);
-    scenes_ = std::make_unique<SceneFiles>(options_.assetsDir);
-    engine_ = std::make_unique<Engine>();
     engine_->setSceneSource(scenes_.get());
     std::string error;
     if (!scenes_->loadBuildList(*engine_, error)) Log::error(error);
     Materials::setDirectory(options_.assetsDir + "/materials");
-    Input::reset();
     // The UI's input step comes first in its phase, the store's flush last.
     registered_.push_back(std::make_unique<UiSystem>(*engine_));
-    for (auto& entry : detail::hostModules())
-        if (auto m = entry.make(*this)) registered_.push_back(std::move(m));
+    for (const ModuleEntry& entry : registeredModules())
+        if (auto m = entry.make(*engine_, options_)) registered_.push_back(std::move(m));
     registered_.push_back(std::make_unique<PrefsFlusher>(*prefs_));
     for (auto& m : registered_) engine_->addModule(m.get());
 }
 
 GameHost::~GameHost() {
     quit();
-    engine_.reset();
+    // Modules let go of the run's services (audio, renderer) while the engine
+    // that holds them is still there; the engine's state goes with it.
     registered_.clear();
-    Analytics::setCurrent(nullptr);
-    Prefs::setStore(nullptr);
+    engine_.reset();
 }
 
 bool GameHost::loadNow(const std::string& scene) {

@@ -7,21 +7,16 @@
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/modules.hpp"
 #include "platform/engine/scene_loader.hpp"
 #include "platform/prefs/prefs_store.hpp"
 #include "platform/services/analytics.hpp"
 
 namespace tillmark {
 
-struct HostOptions {
-    std::string dataDir;    // empty: nothing is written to disk
-    std::string assetsDir;  // default: the source tree's assets folder
-    unsigned seed = 0;
-};
-
 class GameHost {
 public:
-    explicit GameHost(HostOptions options);
+    explicit GameHost(RunOptions options);
     ~GameHost();
 
     Engine& engine() { return *engine_; }
@@ -35,7 +30,7 @@ public:
     SceneFiles& scenes() { return *scenes_; }
     PrefsStore& prefs() { return *prefs_; }
     Analytics& analytics() { return *analytics_; }
-    const HostOptions& options() const { return options_; }
+    const RunOptions& options() const { return options_; }
     // Switches to the scene now; false (and an error line) when it is refused.
     bool loadNow(const std::string& scene);
     void quit();
@@ -44,7 +39,7 @@ public:
 
 private:
     class PrefsFlusher;
-    HostOptions options_;
+    RunOptions options_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<SceneFiles> scenes_;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/engine/engine.hpp"
 
 namespace tillmark {
 
@@ -30,10 +31,7 @@ struct State {
     std::string typed;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return Engine::current().state<State>(); }
 
 Touch* findTouch(int id) {
     for (Touch& t : state().touches)

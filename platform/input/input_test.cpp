@@ -3,6 +3,8 @@
 #include "platform/input/input.hpp"
 #include "platform/input/sdl_input.hpp"
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 namespace {
 
@@ -43,11 +45,8 @@ SDL_Event key(bool down, SDL_Keycode k, bool repeat = false) {
 
 class SdlInputTest : public ::testing::Test {
 protected:
-    SdlInputTest() {
-        Input::reset();
-        sdl.setSurface(1280, 720, 1280, 720);
-    }
-    ~SdlInputTest() override { Input::reset(); }
+    SdlInputTest() { sdl.setSurface(1280, 720, 1280, 720); }
+    Engine engine;  // the run whose input state the events reach
     SdlInputTranslator sdl;
 };
 

@@ -6,8 +6,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/host/game_host.hpp"
-#include "platform/host/host_modules.hpp"
+#include "platform/engine/modules.hpp"
 #include "platform/physics/particles.hpp"
 
 namespace tillmark {
@@ -1189,8 +1188,8 @@ TILLMARK_REGISTER(CharacterController);
 
 // Physics joins every run before the UI's input step and the store's flush.
 [[maybe_unused]] static const bool physicsModule =
-    registerHostModule(10, [](GameHost& host) -> std::unique_ptr<EngineModule> {
-        return std::make_unique<PhysicsWorld>(host.engine());
+    registerModule(10, [](Engine& engine, const RunOptions&) -> std::unique_ptr<EngineModule> {
+        return std::make_unique<PhysicsWorld>(engine);
     });
 
 }  // namespace tillmark

@@ -2,17 +2,22 @@
 
 #include <cassert>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
 namespace {
-PrefsStore* g_store = nullptr;
-}
+struct Current {
+    PrefsStore* store = nullptr;
+};
+}  // namespace
 
-void Prefs::setStore(PrefsStore* s) { g_store = s; }
+void Prefs::setStore(PrefsStore* s) { Engine::current().state<Current>().store = s; }
 
 PrefsStore& Prefs::store() {
-    assert(g_store && "no preferences store");
-    return *g_store;
+    PrefsStore* s = Engine::current().state<Current>().store;
+    assert(s && "no preferences store");
+    return *s;
 }
 
 }  // namespace tillmark

@@ -32,13 +32,16 @@ public:
     }
 };
 
-NullRenderBackend g_nullBackend;
-RenderBackend* g_backend = &g_nullBackend;
+NullRenderBackend g_nullBackend;  // holds nothing: one serves every run
+
+struct Current {
+    RenderBackend* backend = &g_nullBackend;
+};
 
 }  // namespace
 
-RenderBackend& Rendering::backend() { return *g_backend; }
-void Rendering::setBackend(RenderBackend* b) { g_backend = b ? b : &g_nullBackend; }
+RenderBackend& Rendering::backend() { return *Engine::current().state<Current>().backend; }
+void Rendering::setBackend(RenderBackend* b) { Engine::current().state<Current>().backend = b ? b : &g_nullBackend; }
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
     : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits),

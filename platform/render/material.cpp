@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
 std::shared_ptr<Texture2D> Material::getTexture(const std::string& p) const {
@@ -28,10 +30,7 @@ struct Library {
     std::map<std::string, std::shared_ptr<Material>> byName;
 };
 
-Library& library() {
-    static Library l;
-    return l;
-}
+Library& library() { return Engine::current().state<Library>(); }
 
 // An absent key keeps `out`.
 bool readOptionalColor(const Json* j, Color& out) { return !j || readColor(*j, out); }

@@ -2,8 +2,7 @@
 // so every script of the frame sees this frame's pose. Runs headless too: an
 // animated object is where it would be on screen.
 #include "platform/engine/engine.hpp"
-#include "platform/host/game_host.hpp"
-#include "platform/host/host_modules.hpp"
+#include "platform/engine/modules.hpp"
 #include "platform/render/animation.hpp"
 
 namespace tillmark {
@@ -33,7 +32,7 @@ private:
 };
 
 [[maybe_unused]] const bool registered =
-    registerHostModule(10, [](GameHost& host) { return std::make_unique<MotionSystem>(host.engine()); });
+    registerModule(10, [](Engine& engine, const RunOptions&) { return std::make_unique<MotionSystem>(engine); });
 
 }  // namespace
 

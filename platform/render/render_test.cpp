@@ -141,6 +141,7 @@ protected:
         fs::remove_all(dir);
     }
     void write(const std::string& name, const std::string& json) { std::ofstream(dir / (name + ".json")) << json; }
+    Engine engine;
     fs::path dir;
 };
 
@@ -153,7 +154,6 @@ TEST_F(MaterialsTest, ASharedMaterialChangeShowsEverywhereAnOwnCopyOnlyOnItsRend
     EXPECT_EQ(paint->tiling, (Vec2{4, 2}));
     ASSERT_TRUE(paint->mainTexture());
     EXPECT_GT(paint->mainTexture()->mipmapCount(), 1);
-    Engine engine;
     Renderer& a = engine.createObject("A").addComponent<Renderer>();
     Renderer& b = engine.createObject("B").addComponent<Renderer>();
     a.sharedMaterial = b.sharedMaterial = Materials::shared("paint", error);
@@ -196,6 +196,7 @@ TEST_F(MaterialsTest, BadMaterialFilesAreRefusedWithTheReason) {
 }
 
 TEST(Textures, NamedPicturesAreSharedAndPixelWritesBumpTheVersion) {
+    Engine engine;
     std::string error;
     auto wheel = Textures::named("wheel", error);
     ASSERT_TRUE(wheel);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
 Texture2D::Texture2D(int width, int height, bool mipChain) : width_(std::max(1, width)), height_(std::max(1, height)) {
@@ -148,7 +150,11 @@ std::shared_ptr<Texture2D> make(const std::string& name) {
 }  // namespace
 
 std::shared_ptr<Texture2D> Textures::named(const std::string& name, std::string& error) {
-    static std::map<std::string, std::shared_ptr<Texture2D>> cache;
+    // Paint changes these textures' pixels, so each run has its own.
+    struct Cache {
+        std::map<std::string, std::shared_ptr<Texture2D>> byName;
+    };
+    auto& cache = Engine::current().state<Cache>().byName;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto t = make(name);
     if (!t) {

@@ -4,11 +4,16 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 
 namespace tillmark {
 
 namespace {
+
+struct Current {
+    Analytics* service = nullptr;
+};
 
 constexpr std::string_view kSchema =
     "CREATE TABLE events (id INTEGER PRIMARY KEY, name TEXT NOT NULL, levels INTEGER NOT NULL, "
@@ -20,6 +25,10 @@ std::int64_t unixMillisNow() {
 }
 
 }  // namespace
+
+Analytics* Analytics::current() { return Engine::exists() ? Engine::current().state<Current>().service : nullptr; }
+
+void Analytics::setCurrent(Analytics* a) { Engine::current().state<Current>().service = a; }
 
 Analytics::Analytics(std::string path) : path_(std::move(path)) {
     if (!path_.empty()) file_ = SqliteFile::open(path_, "analytics", kSchema);

@@ -27,8 +27,8 @@ public:
     std::vector<AnalyticsEvent> events() const;  // this process's events, oldest first
 
     // The service the game's scripts send to; the host sets it for the run.
-    static Analytics* current() { return current_; }
-    static void setCurrent(Analytics* a) { current_ = a; }
+    static Analytics* current();
+    static void setCurrent(Analytics* a);
 
 private:
     void storePending();
@@ -38,7 +38,6 @@ private:
     std::vector<AnalyticsEvent> events_;
     std::size_t stored_ = 0;  // events_ before this index are in the file
     bool failing_ = false;    // a write failure was logged; quiet until one succeeds
-    static inline Analytics* current_ = nullptr;
 };
 
 }  // namespace tillmark

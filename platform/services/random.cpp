@@ -2,13 +2,15 @@
 
 #include <random>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
 namespace {
-std::mt19937& engine() {
-    static std::mt19937 e(0);
-    return e;
-}
+struct Generator {
+    std::mt19937 e{0};
+};
+std::mt19937& engine() { return Engine::current().state<Generator>().e; }
 }  // namespace
 
 void Random::seed(std::uint32_t s) { engine().seed(s); }

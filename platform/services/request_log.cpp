@@ -1,11 +1,10 @@
 #include "platform/services/request_log.hpp"
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
-RequestLog& RequestLog::instance() {
-    static RequestLog log;
-    return log;
-}
+RequestLog& RequestLog::instance() { return Engine::current().state<RequestLog>(); }
 
 void RequestLog::record(std::string_view channel, std::string_view name) {
     ++counts_[{std::string(channel), std::string(name)}];

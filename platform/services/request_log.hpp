@@ -10,10 +10,10 @@ namespace tillmark {
 
 class RequestLog {
 public:
+    // The current run's counts.
     static RequestLog& instance();
     void record(std::string_view channel, std::string_view name);
     int count(std::string_view channel, std::string_view name) const;
-    void clear() { counts_.clear(); }
 
 private:
     std::map<std::pair<std::string, std::string>, int, std::less<>> counts_;

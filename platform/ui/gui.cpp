@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
 
 namespace {
@@ -13,10 +15,7 @@ struct State {
     std::vector<float> cursors;  // next label's top in each open area
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return Engine::current().state<State>(); }
 }  // namespace
 
 void Gui::drawTexture(GuiRect rect, std::shared_ptr<Texture2D> texture, Color tint) {

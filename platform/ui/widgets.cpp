@@ -100,7 +100,10 @@ void Slider::describe(ClassBuilder<Slider>& c) {
 
 namespace {
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-Handle<InputField> g_focused;
+struct Focus {
+    Handle<InputField> field;
+};
+Handle<InputField>& focused() { return Engine::current().state<Focus>().field; }
 }  // namespace
 
 std::size_t utf8Length(const std::string& s) {
@@ -154,15 +157,15 @@ void InputField::type(const std::string& typed) {
 void InputField::setFocused(bool on) {
     if (on == focused_) return;
     if (on) {
-        if (InputField* other = g_focused.get(); other && other != this) other->focused_ = false;
-        g_focused = this;
-    } else if (g_focused.get() == this) {
-        g_focused = nullptr;
+        if (InputField* other = focused().get(); other && other != this) other->focused_ = false;
+        focused() = this;
+    } else if (focused().get() == this) {
+        focused() = nullptr;
     }
     focused_ = on;
 }
 
-InputField* InputField::focusedField() { return g_focused.get(); }
+InputField* InputField::focusedField() { return focused().get(); }
 
 void InputField::describe(ClassBuilder<InputField>& c) {
     describeRect(c);

@@ -7,9 +7,7 @@
 #include "platform/audio/mixer_audio.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/screen.hpp"
-#include "platform/host/console.hpp"
-#include "platform/host/game_host.hpp"
-#include "platform/host/host_modules.hpp"
+#include "platform/engine/modules.hpp"
 #include "platform/render/gl_api.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/image_file.hpp"
@@ -19,16 +17,6 @@
 namespace tillmark {
 
 namespace {
-
-struct Request {
-    bool wanted = false;
-    WindowOptions options;
-};
-
-Request& pending() {
-    static Request r;
-    return r;
-}
 
 const sdl::Api* g_sdlForGl = nullptr;
 void* glProc(const char* name) { return g_sdlForGl->SDL_GL_GetProcAddress(name); }
@@ -40,8 +28,6 @@ bool Window::displayAvailable() {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
 }
-
-void Window::request(const WindowOptions& options) { pending() = {true, options}; }
 
 WindowModule::WindowModule(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 
@@ -250,27 +236,14 @@ std::shared_future<std::string> WindowModule::writeScreenshot(const std::string&
 
 namespace {
 
-[[maybe_unused]] const bool registeredModule = registerHostModule(100, [](GameHost& host) -> std::unique_ptr<EngineModule> {
-    if (!pending().wanted) return nullptr;
-    std::string error;
-    auto m = WindowModule::open(host.engine(), pending().options, error);
-    if (!m) Log::error("Cannot open the window: " + error);
-    return m;
-});
-
-[[maybe_unused]] const bool registeredCommand = registerConsoleExtension([](Console& console) {
-    console.addCommand("screenshot", [](Console& c, const Console::Args& a) -> std::optional<std::string> {
-        if (a.size() != 2) return "usage: screenshot FILE";
-        auto* window = c.host().module<WindowModule>();
-        if (!window) return "screenshot needs the window: run without --headless where there is a display";
-        std::string path = a[1];
-        if (auto v = Console::parseValue(path); v && v->kind == Value::Kind::String) path = v->s;
-        std::string error = window->writeScreenshot(path).get();
-        if (!error.empty()) return error;
-        Log::info("Wrote screenshot " + path);
-        return std::nullopt;
+[[maybe_unused]] const bool registeredModule =
+    registerModule(100, [](Engine& engine, const RunOptions& options) -> std::unique_ptr<EngineModule> {
+        if (!options.window) return nullptr;
+        std::string error;
+        auto m = WindowModule::open(engine, *options.window, error);
+        if (!m) Log::error("Cannot open the window: " + error);
+        return m;
     });
-});
 
 }  // namespace
 

@@ -3,13 +3,14 @@
 // runs the engine's frame, shows the renderer's and the UI's picture, paces
 // frames to the display, reports minimising and focus to the scripts as
 // application pause and focus, and plays the sound. It joins a run only when
-// asked for before the host is made; headless runs never load SDL or OpenGL.
+// asked for in the run's options; headless runs never load SDL or OpenGL.
 #include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/modules.hpp"
 #include "platform/input/sdl_input.hpp"
 
 struct SDL_Window;
@@ -23,19 +24,9 @@ namespace sdl {
 struct Api;
 }
 
-struct WindowOptions {
-    int width = 1280;
-    int height = 720;
-    std::string title = "Tillmark";
-    bool pace = true;   // hold each frame to the display's refresh rate
-    bool sound = true;
-};
-
 namespace Window {
 // True where there is a display to open a window on.
 bool displayAvailable();
-// The next host made opens a window with these options.
-void request(const WindowOptions& options);
 }  // namespace Window
 
 class WindowModule : public EngineModule {
