@@ -5,13 +5,6 @@
 
 namespace tillmark {
 
-float lerpAngle(float from, float to, float t) {
-    float delta = std::fmod(to - from, 360.0f);
-    if (delta < 0) delta += 360.0f;
-    if (delta > 180.0f) delta -= 360.0f;
-    return from + delta * std::clamp(t, 0.0f, 1.0f);
-}
-
 void chaseCameraStep(Transform& camera, const Transform& target, float distance, float height, float heightDamping,
                      float rotationDamping, float dt) {
     Vec3 targetPos = target.position();

@@ -11,8 +11,6 @@ namespace tillmark {
 // target at its new yaw and looks at it.
 void chaseCameraStep(Transform& camera, const Transform& target, float distance, float height, float heightDamping,
                      float rotationDamping, float dt);
-// Angle interpolation that takes the shorter way round; t is clamped to 0..1.
-float lerpAngle(float from, float to, float t);
 
 // What both chase cameras share: their settings and one damped step.
 class ChaseCamera : public Script {

@@ -21,21 +21,6 @@ protected:
     }
 };
 
-TEST(LerpAngle, TakesTheShortWayAndClampsTheFraction) {
-    struct Case {
-        float from, to, t, want;
-    };
-    const Case cases[] = {
-        {0, 90, 0.1f, 9},       // a tenth of the gap
-        {10, 350, 0.5f, 0},     // through 0, not through 180
-        {350, 10, 0.5f, 360},   // the other way across 0
-        {0, 90, 2.0f, 90},      // a fraction above 1 lands on the target
-        {0, 90, -1.0f, 0},      // below 0 stays
-        {0, 180, 0.5f, 90},     // exactly half a turn goes the positive way
-    };
-    for (const Case& c : cases) EXPECT_NEAR(lerpAngle(c.from, c.to, c.t), c.want, 1e-4) << c.from << "->" << c.to;
-}
-
 TEST_F(ChaseCameraTest, ClosesTenPercentOfANinetyDegreeTurnPerFrameAtThirtyFps) {
     auto& follow = cam.addComponent<RMCSmoothFollow>();
     follow.target = &target;

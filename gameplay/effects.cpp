@@ -20,12 +20,6 @@ constexpr int kFieldWork = 200;
 
 Vec4 shaderVector(Vec2 v) { return {v.x, v.y, 0, 0}; }
 
-float pingPong(float t, float length) {
-    if (length <= 0) return 0;
-    float r = std::fmod(t, 2 * length);
-    if (r < 0) r += 2 * length;
-    return length - std::fabs(r - length);
-}
 }  // namespace
 
 void LightSwitch::Switch() {

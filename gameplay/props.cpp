@@ -17,12 +17,6 @@ constexpr float kChaseStopDistance = 25;
 constexpr float kChaseStep = 2;  // metres a frame, whatever the frame time
 constexpr double kFirstBall = 5, kNextBall = 35;
 constexpr double kGoalTimeScale = 0.0001;
-
-Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
-    Vec3 d = to - from;
-    float len = d.length();
-    return len <= maxStep || len == 0 ? to : from + d / len * maxStep;
-}
 }  // namespace
 
 // --- walkers

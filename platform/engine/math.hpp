@@ -1,6 +1,7 @@
 #pragma once
 // Small vector and rotation types shared by every module. Angles are degrees at
 // the script level; Euler angles apply Z, then X, then Y, and read back in 0..360.
+#include <algorithm>
 #include <cmath>
 
 namespace tillmark {
@@ -16,6 +17,11 @@ struct Vec2 {
     friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
     friend bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
     float length() const { return std::sqrt(x * x + y * y); }
+};
+
+struct Vec4 {
+    float x = 0, y = 0, z = 0, w = 0;
+    friend bool operator==(Vec4, Vec4) = default;
 };
 
 struct Vec3 {
@@ -87,6 +93,29 @@ inline float wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);
     if (r < 0) r += 360.0f;
     return r >= 360.0f ? 0.0f : r;
+}
+
+// Bounces t between 0 and length (0 when length is not positive).
+inline float pingPong(float t, float length) {
+    if (length <= 0) return 0;
+    float r = std::fmod(t, 2 * length);
+    if (r < 0) r += 2 * length;
+    return length - std::fabs(r - length);
+}
+
+// At most maxStep from `from` towards `to`, landing on `to` when it is closer.
+inline Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
+    Vec3 d = to - from;
+    float len = d.length();
+    return len <= maxStep || len == 0 ? to : from + d / len * maxStep;
+}
+
+// From one angle towards another in degrees the short way round; t is clamped to 0..1.
+inline float lerpAngle(float from, float to, float t) {
+    float delta = std::fmod(to - from, 360.0f);
+    if (delta < 0) delta += 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
+    return from + delta * std::clamp(t, 0.0f, 1.0f);
 }
 
 }  // namespace tillmark

@@ -122,20 +122,68 @@ bool FieldTraits<std::string>::set(std::string& f, const Value& v, std::string& 
     return true;
 }
 
+namespace {
+// An array of `min` to `max` numbers into `out`; entries past the array keep
+// what `out` held.
+bool readFloats(const Json& j, std::size_t min, std::size_t max, float* out) {
+    if (!j.isArray() || j.size() < min || j.size() > max) return false;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].isNumber()) return false;
+        out[i] = static_cast<float>(j[i].asNumber());
+    }
+    return true;
+}
+}  // namespace
+
 bool readVec3(const Json& j, Vec3& out) {
-    if (!j.isArray() || j.size() != 3 || !j[0].isNumber() || !j[1].isNumber() || !j[2].isNumber()) return false;
-    out = {static_cast<float>(j[0].asNumber()), static_cast<float>(j[1].asNumber()), static_cast<float>(j[2].asNumber())};
+    float v[3];
+    if (!readFloats(j, 3, 3, v)) return false;
+    out = {v[0], v[1], v[2]};
     return true;
 }
 
 bool readColor(const Json& j, Color& out) {
-    if (!j.isArray() || (j.size() != 3 && j.size() != 4)) return false;
     float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].isNumber()) return false;
-        c[i] = static_cast<float>(j[i].asNumber());
-    }
+    if (!readFloats(j, 3, 4, c)) return false;
     out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+bool FieldTraits<Vec2>::load(Vec2& f, const Json& j, RefResolver&, std::string& e) {
+    float v[2];
+    if (!readFloats(j, 2, 2, v)) {
+        e = "expected [x, y]";
+        return false;
+    }
+    f = {v[0], v[1]};
+    return true;
+}
+
+bool FieldTraits<Vec2>::set(Vec2& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::Vec3) {
+        e = "expected a vector";
+        return false;
+    }
+    f = {v.v.x, v.v.y};
+    return true;
+}
+
+bool FieldTraits<Vec4>::load(Vec4& f, const Json& j, RefResolver&, std::string& e) {
+    float v[4];
+    if (!readFloats(j, 4, 4, v)) {
+        e = "expected [x, y, z, w]";
+        return false;
+    }
+    f = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool FieldTraits<Vec4>::set(Vec4& f, const Value& v, std::string& e) {
+    if (v.kind != Value::Kind::Vec3) {
+        e = "expected a vector";
+        return false;
+    }
+    f = {v.v.x, v.v.y, v.v.z, f.w};
     return true;
 }
 

@@ -143,6 +143,21 @@ struct FieldTraits<Vec3> {
     static bool set(Vec3& f, const Value& v, std::string& e);
 };
 template <>
+struct FieldTraits<Vec2> {
+    static constexpr const char* name = "Vec2";
+    static bool load(Vec2& f, const Json& j, RefResolver&, std::string& e);
+    static Value get(const Vec2& f) { return Value::vector({f.x, f.y, 0}); }
+    static bool set(Vec2& f, const Value& v, std::string& e);
+};
+// The console shows and sets x, y and z; w keeps its value.
+template <>
+struct FieldTraits<Vec4> {
+    static constexpr const char* name = "Vec4";
+    static bool load(Vec4& f, const Json& j, RefResolver&, std::string& e);
+    static Value get(const Vec4& f) { return Value::vector({f.x, f.y, f.z}); }
+    static bool set(Vec4& f, const Value& v, std::string& e);
+};
+template <>
 struct FieldTraits<Color> {
     static constexpr const char* name = "Color";
     static bool load(Color& f, const Json& j, RefResolver&, std::string& e);  // [r, g, b] or [r, g, b, a], 0..1

@@ -105,32 +105,6 @@ void Camera::describe(ClassBuilder<Camera>& c) {
     c.field("backgroundColor", &Camera::backgroundColor).field("depth", &Camera::depth).field("rect", &Camera::rect);
 }
 
-bool FieldTraits<Vec4>::load(Vec4& f, const Json& j, RefResolver&, std::string& e) {
-    if (!j.isArray() || j.size() != 4) {
-        e = "expected [x, y, z, w]";
-        return false;
-    }
-    float v[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!j[i].isNumber()) {
-            e = "expected [x, y, z, w]";
-            return false;
-        }
-        v[i] = static_cast<float>(j[i].asNumber());
-    }
-    f = {v[0], v[1], v[2], v[3]};
-    return true;
-}
-
-bool FieldTraits<Vec4>::set(Vec4& f, const Value& v, std::string& e) {
-    if (v.kind != Value::Kind::Vec3) {
-        e = "expected a vector";
-        return false;
-    }
-    f = {v.v.x, v.v.y, v.v.z, f.w};
-    return true;
-}
-
 TILLMARK_REGISTER(Camera);
 
 }  // namespace tillmark

@@ -79,12 +79,4 @@ public:
     static void describe(ClassBuilder<Camera>& c);
 };
 
-template <>
-struct FieldTraits<Vec4> {
-    static constexpr const char* name = "Vec4";
-    static bool load(Vec4& f, const Json& j, RefResolver&, std::string& e);
-    static Value get(const Vec4& f) { return Value::vector({f.x, f.y, f.z}); }
-    static bool set(Vec4& f, const Value& v, std::string& e);
-};
-
 }  // namespace tillmark

@@ -5,7 +5,6 @@
 
 namespace tillmark {
 
-struct Vec4;
 
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -12,11 +12,6 @@
 
 namespace tillmark {
 
-struct Vec4 {
-    float x = 0, y = 0, z = 0, w = 0;
-    friend bool operator==(Vec4, Vec4) = default;
-};
-
 class Material {
 public:
     std::string name;

@@ -7,24 +7,6 @@
 
 namespace tillmark {
 
-bool FieldTraits<Vec2>::load(Vec2& f, const Json& j, RefResolver&, std::string& e) {
-    if (!j.isArray() || j.size() != 2 || !j[0].isNumber() || !j[1].isNumber()) {
-        e = "expected [x, y]";
-        return false;
-    }
-    f = {static_cast<float>(j[0].asNumber()), static_cast<float>(j[1].asNumber())};
-    return true;
-}
-
-bool FieldTraits<Vec2>::set(Vec2& f, const Value& v, std::string& e) {
-    if (v.kind != Value::Kind::Vec3) {
-        e = "expected a vector";
-        return false;
-    }
-    f = {v.v.x, v.v.y};
-    return true;
-}
-
 void Text::describe(ClassBuilder<Text>& c) {
     describeRect(c);
     c.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);

@@ -142,12 +142,4 @@ private:
     void fire(Type t, const PointerEvent& e);
 };
 
-template <>
-struct FieldTraits<Vec2> {
-    static constexpr const char* name = "Vec2";
-    static bool load(Vec2& f, const Json& j, RefResolver&, std::string& e);
-    static Value get(const Vec2& f) { return Value::vector({f.x, f.y, 0}); }
-    static bool set(Vec2& f, const Value& v, std::string& e);
-};
-
 }  // namespace tillmark
