@@ -31,6 +31,8 @@ public:
     void onDisable() override { note("onDisable"); }
     void onDestroy() override { note("onDestroy"); }
     void delayed() { note("delayed"); }
+    void early() { note("early"); }
+    void late() { note("late call"); }
 
     Sequence frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -95,6 +97,52 @@ TEST_F(EngineTest, ZeroDelayRunsThisFrameOnlyWhenScheduledBeforeThePass) {
     g_events.clear();
     frames(1);
     EXPECT_EQ(g_events, (std::vector<std::string>{"P.fixed", "P.update", "P.delayed", "P.late"}));
+}
+
+TEST_F(EngineTest, DelayedCallsRunInTheOrderTheyFallDueNotTheOrderMade) {
+    Probe& p = probe("P");
+    frames(1);
+    p.invokeAfter(0.05, &Probe::late);
+    p.invokeAfter(0.01, &Probe::early);
+    g_events.clear();
+    engine.frame(0.1);  // both fall due in one pass
+    std::vector<std::string> calls;
+    for (auto& e : g_events)
+        if (e == "P.early" || e == "P.late call") calls.push_back(e);
+    EXPECT_EQ(calls, (std::vector<std::string>{"P.early", "P.late call"}));
+}
+
+TEST_F(EngineTest, AZeroDelayCallWaitsOutTimeScaleZero) {
+    Probe& p = probe("P");
+    frames(1);
+    engine.setTimeScale(0);
+    p.invokeAfter(0, &Probe::delayed);
+    g_events.clear();
+    frames(5);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "P.delayed"), 0);
+    engine.setTimeScale(1);
+    frames(1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "P.delayed"), 1);
+}
+
+// Switches its own object off from awake, as a panel that hides itself does.
+class HidesItself : public Script {
+public:
+    void awake() override {
+        g_events.push_back(gameObject().name() + ".hides");
+        gameObject().setActive(false);
+    }
+};
+
+TEST_F(EngineTest, ACallbackThatSwitchesItsObjectOffEndsTheActivationWalk) {
+    GameObject& o = engine.createObject("Panel");
+    o.setActive(false);
+    o.addComponent<HidesItself>();
+    o.addComponent<Probe>();
+    o.setActive(true);
+    // The probe after it is never woken: its object went inactive first.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Panel.hides"}));
+    EXPECT_FALSE(o.activeSelf());
 }
 
 TEST_F(EngineTest, TimeScaleZeroStopsPhysicsCallsAndSecondWaitsButNotFrames) {

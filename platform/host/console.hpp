@@ -16,11 +16,6 @@ namespace tillmark {
 
 class Console {
 public:
-    // Thrown nowhere: a command reports a hard error through this and the run
-    // ends with exit code 2.
-    struct Failure {
-        std::string message;
-    };
     using Args = std::vector<std::string>;
     // A module's own command; returns an error message, or nothing when it ran.
     using Command = std::function<std::optional<std::string>(Console&, const Args&)>;
