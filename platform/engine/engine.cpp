@@ -123,11 +123,15 @@ void Engine::applyPendingLoad() {
 
 void Engine::unloadScene() {
     for (EngineModule* m : modules_) m->sceneUnloading();
+    destroyScene(scene_.get());
+    destroyQueue_.clear();
+}
+
+void Engine::destroyScene(const Scene* scene) {
     std::vector<GameObject*> doomed;
     for (auto& o : objects_)
-        if (o->scene_ == &scene_ && !o->parent_) doomed.push_back(o.get());
-    for (GameObject* o : doomed) destroyNow(*o);
-    destroyQueue_.clear();
+        if (o->scene_ == scene && !o->parent_) doomed.push_back(o.get());
+    destroyNow(doomed);
 }
 
 bool Engine::switchScene(const std::string& name, std::string& error) {
@@ -139,19 +143,25 @@ bool Engine::switchScene(const std::string& name, std::string& error) {
         error = "There is no scene \"" + name + "\"";
         return false;
     }
-    unloadScene();
-    scene_.name = name;
+    // The new scene is built whole beside the current one, which goes only
+    // once the new one stands: a refused scene leaves nothing of itself behind
+    // and the player where they were.
+    auto next = std::make_unique<Scene>();
+    next->name = name;
     auto it = std::find(buildList_.begin(), buildList_.end(), name);
-    scene_.buildIndex = it == buildList_.end() ? -1 : static_cast<int>(it - buildList_.begin());
+    next->buildIndex = it == buildList_.end() ? -1 : static_cast<int>(it - buildList_.begin());
+    building_ = next.get();
     beginBatch();
     bool ok = source_->build(*this, name, error);
+    building_ = nullptr;
     if (!ok) {
-        // A refused scene leaves nothing half-built behind.
         batchObjects_.clear();
         --batch_;
-        unloadScene();
+        destroyScene(next.get());
         return false;
     }
+    unloadScene();
+    scene_ = std::move(next);
     endBatch();
     return true;
 }
@@ -166,7 +176,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
         ref.scene_ = parent->scene_;
         ref.activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
-        ref.scene_ = &scene_;
+        ref.scene_ = building_ ? building_ : scene_.get();
         ref.activeInHierarchy_ = true;
     }
     if (inBatch()) batchObjects_.push_back(ref.id());
@@ -265,10 +275,11 @@ GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Quat 
     return root;
 }
 
-void Engine::destroyNow(GameObject& root) {
-    // Children first is not required: disable the whole subtree, then tell every
-    // component it is destroyed, then free it.
-    std::vector<GameObject*> subtree{&root};
+void Engine::destroyNow(const std::vector<GameObject*>& roots) {
+    if (roots.empty()) return;
+    // Children first is not required: disable the whole subtrees, then tell
+    // every component it is destroyed, then free them all in one pass.
+    std::vector<GameObject*> subtree(roots.begin(), roots.end());
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (GameObject* c : subtree[i]->children_) subtree.push_back(c);
     for (GameObject* o : subtree) {
@@ -284,14 +295,11 @@ void Engine::destroyNow(GameObject& root) {
     for (GameObject* o : subtree)
         for (auto& c : o->components_)
             if (c->awoken_) c->onDestroy();
-    if (root.parent_) std::erase(root.parent_->children_, &root);
-    for (GameObject* o : subtree) {
-        for (auto& c : o->components_)
-            if (auto* s = dynamic_cast<Script*>(c.get())) std::erase(scripts_, s);
-    }
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-        return std::find(subtree.begin(), subtree.end(), p.get()) != subtree.end();
-    });
+    for (GameObject* r : roots)
+        if (r->parent_ && !r->parent_->freed_) std::erase(r->parent_->children_, r);
+    for (GameObject* o : subtree) o->freed_ = true;
+    std::erase_if(scripts_, [](Script* s) { return s->gameObject().freed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->freed_; });
 }
 
 void Engine::flushDestroys() {
@@ -314,8 +322,16 @@ void Engine::flushDestroys() {
     }
     std::vector<ObjectId> objs = std::move(destroyQueue_);
     destroyQueue_.clear();
+    std::vector<GameObject*> roots;
     for (ObjectId id : objs)
-        if (auto* o = static_cast<GameObject*>(Object::resolve(id))) destroyNow(*o);
+        if (auto* o = static_cast<GameObject*>(Object::resolve(id))) roots.push_back(o);
+    // A queued object inside another queued tree goes with that tree.
+    std::erase_if(roots, [&](GameObject* o) {
+        for (GameObject* p = o->parent_; p; p = p->parent_)
+            if (std::find(roots.begin(), roots.end(), p) != roots.end()) return true;
+        return false;
+    });
+    destroyNow(roots);
 }
 
 std::vector<GameObject*> Engine::roots() const {
@@ -350,7 +366,7 @@ GameObject* Engine::findPath(std::string_view path) const {
         GameObject* next = nullptr;
         if (!at) {
             for (auto& o : objects_)
-                if (!o->parent_ && !o->pendingDestroy_ && o->name_ == part) {
+                if (!o->parent_ && !o->pendingDestroy_ && o->name_ == part && !replaced(*o)) {
                     next = o.get();
                     break;
                 }

@@ -71,7 +71,7 @@ public:
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
     // Switches now (outside a frame); false with `error` when the scene cannot be built.
     bool switchScene(const std::string& name, std::string& error);
-    const Scene& activeScene() const { return scene_; }
+    const Scene& activeScene() const { return *scene_; }
 
     // --- objects
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -183,10 +183,13 @@ private:
 
     void applyPendingLoad();
     void unloadScene();
+    void destroyScene(const Scene* scene);
+    // While the next scene builds, paths look past the scene it replaces.
+    bool replaced(const GameObject& o) const { return building_ && o.scene_ == scene_.get(); }
     void runDelayedCalls();
     void runSequences();
     void flushDestroys();
-    void destroyNow(GameObject& o);
+    void destroyNow(const std::vector<GameObject*>& roots);
     template <class F>
     void forEachLiveScript(F&& f);
     std::string nameForIndex(int index) const;
@@ -195,7 +198,8 @@ private:
     std::vector<std::unique_ptr<StateBase>> states_;
     SceneSource* source_ = nullptr;
     std::vector<std::string> buildList_;
-    Scene scene_;
+    std::unique_ptr<Scene> scene_ = std::make_unique<Scene>();
+    Scene* building_ = nullptr;  // the scene being built by switchScene
     PendingScene pendingScene_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -280,6 +280,50 @@ TEST_F(EngineTest, SingletonsAndKeptObjectsSurviveSceneLoads) {
     EXPECT_EQ(engine.activeScene().name, "B");
 }
 
+// Builds "Farm": a root with a child and a script; "Broken" gets half-way and
+// is refused. Each build checks what a path names while it runs.
+class TwoScenes : public SceneSource {
+public:
+    bool build(Engine& e, const std::string& name, std::string& error) override {
+        GameObject& root = e.createObject("Root");
+        e.createObject("Child", &root);
+        root.addComponent<Probe>();
+        sawOwnRoot = e.findPath("/Root") == &root;
+        if (name == "Broken") {
+            error = "refused half-way";
+            return false;
+        }
+        return true;
+    }
+    bool has(const std::string& name) const override { return name == "Farm" || name == "Broken"; }
+    bool sawOwnRoot = false;
+};
+
+TEST_F(EngineTest, TheNextSceneIsBuiltWholeBeforeTheCurrentOneGoes) {
+    TwoScenes src;
+    engine.setSceneSource(&src);
+    std::string error;
+    ASSERT_TRUE(engine.switchScene("Farm", error));
+    GameObject* farm = engine.findPath("/Root");
+    ASSERT_NE(farm, nullptr);
+    g_events.clear();
+    // A refused scene: nothing of it stays, nothing of the current one is touched.
+    EXPECT_FALSE(engine.switchScene("Broken", error));
+    EXPECT_EQ(error, "refused half-way");
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(engine.activeScene().name, "Farm");
+    EXPECT_EQ(engine.findPath("/Root"), farm);
+    EXPECT_NE(engine.findPath("/Root/Child"), nullptr);
+    EXPECT_EQ(engine.objects().size(), 2u);
+    // Loading the same scene again: its paths name the new objects while it
+    // builds, and the old ones are told they go before the new ones wake.
+    ASSERT_TRUE(engine.switchScene("Farm", error));
+    EXPECT_TRUE(src.sawOwnRoot);
+    EXPECT_NE(engine.findPath("/Root"), nullptr);
+    EXPECT_EQ(engine.objects().size(), 2u);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Root.onDisable", "Root.onDestroy", "Root.awake", "Root.onEnable"}));
+}
+
 TEST_F(EngineTest, BackgroundLoadSwitchesAFewFramesLater) {
     Source src;
     engine.setSceneSource(&src);
