@@ -1,7 +1,7 @@
 #pragma once
 // What a vehicle is asked to do, as one plain record. The on-screen pedals, the
-// keyboard and any other driver write it; the vehicle reads it at each of its
-// physics steps and never writes it back.
+// keyboard, the steering widget and any other driver write it; the vehicle
+// reads it at each of its physics steps.
 //
 // Several controls may write one record. Each passes on only its own changes
 // (see ControlChange), so the control moved last wins and a control left alone
