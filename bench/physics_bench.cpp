@@ -86,8 +86,8 @@ int main() {
         maxPairs = std::max(maxPairs, s.triggerPairs);
         // Back and forth over the field.
         float z = driven->transform().position().z;
-        if (z > 25 && drive->RaceFactor > 0) drive->onBreak();
-        if (z < -8 && drive->RaceFactor < 0) drive->onRace();
+        if (z > 25 && drive->throttle > 0) drive->onBreak();
+        if (z < -8 && drive->throttle < 0) drive->onRace();
     }
     PhysicsWorld::StepStats end = world->stats();
     std::printf("physics_bench: %d colliders, %d bodies (%d asleep after settling), up to %d trigger pairs a step\n",

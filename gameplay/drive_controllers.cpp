@@ -20,18 +20,11 @@ float DriveController::steerLimit(float speed, float atStandstill, float atSpeed
 }
 
 SteeringScriptCS* DriveController::steering() {
-    // One lookup by name a frame serves every vehicle; the found object is kept
-    // while it stays active and keeps its name.
-    static Handle<GameObject> found;
-    static std::uint64_t lookedUp = 0;
-    GameObject* o = found.get();
+    // The found object is kept while it stays active and keeps its name.
+    GameObject* o = steer_.get();
     if (!o || !o->activeInHierarchy() || o->name() != "Steer") {
-        std::uint64_t frame = Time::frameCount();
-        if (lookedUp != frame || o) {
-            lookedUp = frame;
-            found = findObject("Steer");
-        }
-        o = found.get();
+        steer_ = findObject("Steer");
+        o = steer_.get();
     }
     return o ? o->getComponent<SteeringScriptCS>() : nullptr;
 }
@@ -48,11 +41,13 @@ void DriveController::controle() {
     float speed = body_ ? body_->velocity().length() : 0.0f;
     float limit = steerLimit(speed, lowSpeedSteerAngel, highSpeedSteerAngel, lowestSteerAtSpeed);
 
-    float brake = RaceFactor != 0 ? 0.0f : decellarationSpeed;
-    rr->brakeTorque = brake;
-    rl->brakeTorque = brake;
+    // The record's brake lets the pedal go: the no-pedal brakes and no drive.
+    float pedal = brake ? 0.0f : std::clamp(throttle, -1.0f, 1.0f);
+    float braking = pedal != 0 ? 0.0f : decellarationSpeed;
+    rr->brakeTorque = braking;
+    rl->brakeTorque = braking;
 
-    float motor = currentSpeed < topSpeed && currentSpeed > -maxReverseSpeed ? RaceFactor * MaxMotorTorque : 0.0f;
+    float motor = currentSpeed < topSpeed && currentSpeed > -maxReverseSpeed ? pedal * MaxMotorTorque : 0.0f;
     rl->motorTorque = motor;
     rr->motorTorque = motor;
 
@@ -68,12 +63,15 @@ void DriveController::controle() {
         holding_ = false;
     }
 
-    // Without a widget the front wheels keep their last angle.
+    // Only the widget's moves reach the record, so another driver's steer holds
+    // while the widget rests; without a widget the record keeps its last steer.
     if (SteeringScriptCS* s = steering()) {
-        float angle = limit * s->GetClampedValue();
-        fl->steerAngle = angle;
-        fr->steerAngle = angle;
+        float turned = s->GetClampedValue();
+        if (steerMoves_.moved(turned)) steer = turned;
     }
+    float angle = limit * std::clamp(steer, -1.0f, 1.0f);
+    fl->steerAngle = angle;
+    fr->steerAngle = angle;
 }
 
 void DriveController::update() {
@@ -123,7 +121,7 @@ void DriveController::describeDrive(ClassBuilder<T>& c) {
         .field("lowSpeedSteerAngel", &DriveController::lowSpeedSteerAngel)
         .field("highSpeedSteerAngel", &DriveController::highSpeedSteerAngel)
         .field("MaxMotorTorque", &DriveController::MaxMotorTorque)
-        .field("RaceFactor", &DriveController::RaceFactor)
+        .field("RaceFactor", &DriveInput::throttle)
         .field("currentSpeed", &DriveController::currentSpeed)
         .field("topSpeed", &DriveController::topSpeed)
         .field("maxReverseSpeed", &DriveController::maxReverseSpeed)
@@ -214,17 +212,10 @@ void PedalButton::describe(ClassBuilder<PedalButton>& c) {
 void DesktopDriving::update() {
     bool forward = Input::getKey("up") || Input::getKey("w");
     bool back = Input::getKey("down") || Input::getKey("s");
-    int pedal = forward == back ? 0 : forward ? 1 : -1;
+    float pedal = forward == back ? 0.0f : forward ? 1.0f : -1.0f;
+    DrivenVehicle* v = vehicle.get();
     // Only changes reach the vehicle, so the on-screen pedals keep working.
-    if (pedal != pedal_) {
-        pedal_ = pedal;
-        if (DriveController* v = vehicle.get()) {
-            if (pedal > 0) v->onRace();
-            else if (pedal < 0) v->onBreak();
-            else v->onLeave();
-        }
-        if (CarController* c = car.get()) c->throttleInput = static_cast<float>(pedal);
-    }
+    if (pedal_.moved(pedal) && v) v->throttle = pedal;
     bool left = Input::getKey("left") || Input::getKey("a");
     bool right = Input::getKey("right") || Input::getKey("d");
     int turn = left == right ? 0 : right ? 1 : -1;
@@ -236,12 +227,15 @@ void DesktopDriving::update() {
         if (wheel) wheel->letGo();
         turning_ = false;
     }
-    if (CarController* c = car.get(); c && wheel) c->steerInput = wheel->GetClampedValue();
+    // The widget's moves go on too, for vehicles that do not read it themselves.
+    if (wheel) {
+        float turned = wheel->GetClampedValue();
+        if (wheelMoves_.moved(turned) && v) v->steer = turned;
+    }
 }
 
 void DesktopDriving::describe(ClassBuilder<DesktopDriving>& c) {
     c.field("vehicle", &DesktopDriving::vehicle)
-        .field("car", &DesktopDriving::car)
         .field("steeringWheel", &DesktopDriving::steeringWheel)
         .field("turnSpeed", &DesktopDriving::turnSpeed);
 }

@@ -1,19 +1,23 @@
 #pragma once
-// The game's own drive controllers for tractor-style vehicles (pedals and the
-// steering widget turned into wheel torques and steer angles every physics
-// step), the wheel spinners that follow the vehicle-physics package's published
-// speed, a swinging part, and the keyboard driver for desktops.
+// The game's own drive controllers for tractor-style vehicles (the drive input
+// record turned into wheel torques and steer angles every physics step), the
+// wheel spinners that follow the vehicle-physics package's published speed, a
+// swinging part, the pedals of the driving screen and the keyboard driver.
 #include "platform/engine/engine.hpp"
 #include "platform/engine/registry.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/ui/widgets.hpp"
+#include "platform/vehicle/drive_input.hpp"
 
 namespace tillmark {
 
 class SteeringScriptCS;
 
 // The core both drive controllers share; each differs only at its first frame.
-class DriveController : public Script {
+// The record's throttle is the pedal state RaceFactor: 1 accelerator, 0 no
+// pedal, -1 the brake pedal (which drives backwards). The steering widget named
+// "Steer" passes its moves on to the record's steer.
+class DriveController : public DrivenVehicle {
 public:
     Handle<WheelCollider> WheelFL, WheelFR, WheelRL, WheelRR;
     Handle<GameObject> WheelFLtransform, WheelFRtransform, WheelRLtransform, WheelRRtransform;
@@ -22,14 +26,13 @@ public:
     float lowSpeedSteerAngel = 10;
     float highSpeedSteerAngel = 1;
     float MaxMotorTorque = 20;
-    float RaceFactor = 0;
     float currentSpeed = 0;
     float topSpeed = 70;
     float maxReverseSpeed = 25;
 
-    void onRace() { RaceFactor = 1; }
-    void onLeave() { RaceFactor = 0; }
-    void onBreak() { RaceFactor = -1; }
+    void onRace() { throttle = 1; }
+    void onLeave() { throttle = 0; }
+    void onBreak() { throttle = -1; }
     void controle();
 
     void fixedUpdate() override { controle(); }
@@ -50,9 +53,11 @@ protected:
     void placeCenterOfMass(float y, float z);
 
 private:
-    static SteeringScriptCS* steering();
+    SteeringScriptCS* steering();
     Handle<Rigidbody> body_;
     bool holding_ = false;  // the brake button held us at the last step
+    Handle<GameObject> steer_;  // the "Steer" object last found
+    ControlChange steerMoves_;
 };
 
 class TractorControlFLAT : public DriveController {
@@ -109,14 +114,13 @@ public:
     static void describe(ClassBuilder<PedalButton>& c);
 };
 
-class CarController;
-
 // Arrow keys or WASD: up/W the accelerator, down/S the brake pedal, left/right
-// and A/D turn the steering widget as a held finger would.
+// and A/D turn the steering widget as a held finger would. The pedal keys and
+// the widget's moves go into the vehicle's record, a drive controller's or a
+// package car's alike.
 class DesktopDriving : public Script {
 public:
-    Handle<DriveController> vehicle;  // pedal operations go here
-    Handle<CarController> car;        // or into a package vehicle's input record
+    Handle<DrivenVehicle> vehicle;
     Handle<SteeringScriptCS> steeringWheel;
     float turnSpeed = 300;  // widget degrees a second while a turn key is held
 
@@ -124,7 +128,8 @@ public:
     static void describe(ClassBuilder<DesktopDriving>& c);
 
 private:
-    int pedal_ = 0;
+    ControlChange pedal_;
+    ControlChange wheelMoves_;
     bool turning_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/host/game_host.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/vehicle/car_controller.hpp"
 
 namespace tillmark {
 namespace {
@@ -38,11 +39,11 @@ TEST(DriveRules, FrontMeshAnglesTakeTheSteerAngle) {
     EXPECT_EQ(e, (Vec3{80, -175, 180}));
 }
 
-struct Yard : ::testing::Test {
+// A run of the game with the vehicle prefabs, some ground and a steering widget.
+struct YardWorld {
     GameHost host{{"", "", 1}};
     Engine& engine = host.engine();
 
-    void SetUp() override { Input::reset(); }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) engine.frame(dt);
     }
@@ -64,6 +65,10 @@ struct Yard : ::testing::Test {
     }
 };
 
+struct Yard : ::testing::Test, YardWorld {
+    void SetUp() override { Input::reset(); }
+};
+
 TEST_F(Yard, CentreOfMassIsPlacedAtTheFirstFrame) {
     GameObject& tractor = spawn("Tractor", {0, 5, 0});
     GameObject& harvester = spawn("Harvester", {10, 5, 0});
@@ -74,31 +79,132 @@ TEST_F(Yard, CentreOfMassIsPlacedAtTheFirstFrame) {
     EXPECT_EQ(harvester.getComponent<Rigidbody>()->centerOfMass(), (Vec3{autoCom.x, 0.75f, 0.5f}));
 }
 
+TEST_F(Yard, PedalsAndTheRecordsBrakeSetTheRearTorques) {
+    ground();
+    GameObject& tractor = spawn("Tractor", {0, 1.05f, 0});
+    auto& drive = *tractor.getComponent<TractorControlFLAT>();  // 400 torque, 200 brake in the prefab
+    frames(1);
+    struct Case {
+        float throttle;
+        bool brake;
+        float rpm;    // of the 0.5 m rear-left wheel: the speed is 0.18 x rpm
+        float speed;  // currentSpeed that gives
+        float motor, braking;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, false, 0, 0, 0, 200, "no pedal: the rear brakes, no drive"},
+        {1, false, 383.3f, 69, 400, 0, "accelerator below the top speed"},
+        {1, false, 388.9f, 70, 0, 0, "accelerator at the top speed: it coasts"},
+        {-1, false, 166.7f, 30, -400, 0, "brake pedal while rolling forwards: negative drive"},
+        {-1, false, -133.3f, -24, -400, 0, "brake pedal backwards inside the reverse limit"},
+        {-1, false, -138.9f, -25, 0, 0, "brake pedal at the reverse limit"},
+        {0.5f, false, 55.6f, 10, 200, 0, "part throttle, part torque"},
+        {-3, false, 55.6f, 10, -400, 0, "past full throttle is full throttle"},
+        {1, true, 55.6f, 10, 0, 200, "the record's brake overrides the accelerator"},
+        {-1, true, -55.6f, -10, 0, 200, "and the brake pedal"},
+    };
+    for (const Case& c : cases) {
+        drive.throttle = c.throttle;
+        drive.brake = c.brake;
+        drive.WheelRL->radius = 0.5f;
+        drive.WheelRL->rpm = c.rpm;
+        drive.controle();
+        EXPECT_EQ(drive.currentSpeed, c.speed) << c.what;
+        for (WheelCollider* w : {drive.WheelRL.get(), drive.WheelRR.get()}) {
+            EXPECT_EQ(w->motorTorque, c.motor) << c.what;
+            EXPECT_EQ(w->brakeTorque, c.braking) << c.what;
+        }
+    }
+}
+
 TEST_F(Yard, SteeringFollowsTheWidgetWithinTheSpeedLimit) {
     ground();
     GameObject& tractor = spawn("Tractor", {0, 1.05f, 0});
     auto& drive = *tractor.getComponent<TractorControlFLAT>();
+    Rigidbody& body = *tractor.getComponent<Rigidbody>();
     frames(1);
-    // Without a widget the front wheels keep their angle.
-    drive.WheelFL->steerAngle = 3;
+    // Without a widget the record's steer turns the front wheels, up to the limit.
+    body.setVelocity({0, 0, 0});
+    drive.steer = 0.3f;
     drive.controle();
-    EXPECT_EQ(drive.WheelFL->steerAngle, 3);
+    EXPECT_NEAR(drive.WheelFL->steerAngle, 3, 0.01f);
+    drive.steer = 4;
+    drive.controle();
+    EXPECT_NEAR(drive.WheelFL->steerAngle, 10, 0.01f);
 
     SteeringScriptCS& wheel = steer();
     frames(30);
     wheel.wheelAngle = 200;  // the right stop
     wheel.wheelBeingHeld = true;
-    tractor.getComponent<Rigidbody>()->setVelocity({0, 0, 0});
+    body.setVelocity({0, 0, 0});
     drive.controle();
     EXPECT_NEAR(drive.WheelFL->steerAngle, 10, 0.01f);
     EXPECT_NEAR(drive.WheelFR->steerAngle, 10, 0.01f);
-    tractor.getComponent<Rigidbody>()->setVelocity({0, 0, 50});
+    body.setVelocity({0, 0, 50});
     drive.controle();
     EXPECT_FLOAT_EQ(drive.WheelFL->steerAngle, 1);
     wheel.wheelAngle = -100;
-    tractor.getComponent<Rigidbody>()->setVelocity({0, 0, 25});
+    body.setVelocity({0, 0, 25});
     drive.controle();
     EXPECT_FLOAT_EQ(drive.WheelFR->steerAngle, -5.5f * 0.5f);
+
+    // The widget goes: the front wheels keep its last steer.
+    destroy(wheel.gameObject());
+    frames(1);
+    body.setVelocity({0, 0, 25});
+    drive.controle();
+    EXPECT_FLOAT_EQ(drive.WheelFR->steerAngle, -5.5f * 0.5f);
+}
+
+TEST_F(Yard, TheWidgetPassesOnOnlyItsMoves) {
+    ground();
+    GameObject& tractor = spawn("Tractor", {0, 1.05f, 0});
+    auto& drive = *tractor.getComponent<TractorControlFLAT>();
+    SteeringScriptCS& wheel = steer();
+    frames(10);
+    // Another driver steers while the widget rests: its steer holds.
+    drive.steer = -0.4f;
+    frames(10);
+    EXPECT_FLOAT_EQ(drive.steer, -0.4f);
+    EXPECT_LT(drive.WheelFL->steerAngle, -3);
+    // A finger turns the widget: the move wins.
+    wheel.wheelBeingHeld = true;
+    wheel.wheelAngle = 100;
+    frames(2);
+    EXPECT_FLOAT_EQ(drive.steer, 0.5f);
+    EXPECT_GT(drive.WheelFL->steerAngle, 4);
+    // Let go, the front wheels follow the widget back to the centre.
+    wheel.letGo();
+    frames(20);
+    EXPECT_GT(drive.steer, 0);
+    EXPECT_LT(drive.steer, 0.5f);
+    frames(20);
+    EXPECT_EQ(drive.steer, 0);
+    EXPECT_EQ(drive.WheelFL->steerAngle, 0);
+}
+
+TEST(SteerLookup, EnginesOneAfterAnotherShareNothing) {
+    // Two runs, one physics step a frame, counting the same frame numbers. The
+    // first drives a tractor without a widget for five frames. The second makes
+    // its tractor, and a widget at the right stop, only before its fifth frame:
+    // its first search falls on the frame number of the first run's last one.
+    auto frontWheelsAfterFiveFrames = [](bool widgetLate) {
+        YardWorld yard;
+        yard.ground();
+        int before = widgetLate ? 4 : 0;
+        yard.frames(before, Engine::kFixedStep);
+        GameObject& tractor = yard.spawn("Tractor", {0, 1.05f, 0});
+        if (widgetLate) {
+            SteeringScriptCS& wheel = yard.steer();
+            wheel.wheelAngle = 200;
+            wheel.wheelBeingHeld = true;
+        }
+        yard.frames(5 - before, Engine::kFixedStep);
+        return tractor.getComponent<TractorControlFLAT>()->WheelFL->steerAngle;
+    };
+    EXPECT_EQ(frontWheelsAfterFiveFrames(false), 0);
+    EXPECT_NEAR(frontWheelsAfterFiveFrames(true), 10, 0.1f);
 }
 
 TEST_F(Yard, MeshesSpinAtHalfTheWheelRateAndTakeTheSteer) {
@@ -167,36 +273,45 @@ TEST_F(Yard, SwingGoesToMinusRotAndBack) {
     EXPECT_FLOAT_EQ(maxirotation::pingPong(25, 10), 5);
 }
 
-TEST_F(Yard, DesktopKeysWorkThePedalsAndTheWheel) {
+TEST_F(Yard, DesktopKeysWriteTheRecordOfEitherKindOfVehicle) {
     ground();
     GameObject& tractor = spawn("Tractor", {0, 1.05f, 0});
-    auto& drive = *tractor.getComponent<TractorControlFLAT>();
+    auto& packageCar = engine.createObject("Car").addComponent<CarController>();
     SteeringScriptCS& wheel = steer();
-    auto& keys = engine.createObject("Driver").addComponent<DesktopDriving>();
-    keys.vehicle = &drive;
-    keys.steeringWheel = &wheel;
-    frames(1);
-    drive.onRace();  // an on-screen pedal: untouched keys leave it alone
-    frames(5);
-    EXPECT_EQ(drive.RaceFactor, 1);
-    Input::keyDown("s");
-    frames(1);
-    EXPECT_EQ(drive.RaceFactor, -1);
-    Input::keyUp("s");
-    Input::keyDown("up");
-    frames(1);
-    EXPECT_EQ(drive.RaceFactor, 1);
-    Input::keyUp("up");
-    Input::keyDown("left");
-    frames(45);
-    EXPECT_TRUE(wheel.wheelBeingHeld);
-    EXPECT_NEAR(wheel.GetAngle(), -200, 0.01f);  // 300 degrees a second, up to the stop
-    EXPECT_EQ(drive.RaceFactor, 0);
-    Input::keyUp("left");
-    frames(1);
-    EXPECT_FALSE(wheel.wheelBeingHeld);
-    frames(70);
-    EXPECT_EQ(wheel.GetAngle(), 0);
+    for (DrivenVehicle* v : {static_cast<DrivenVehicle*>(tractor.getComponent<TractorControlFLAT>()),
+                             static_cast<DrivenVehicle*>(&packageCar)}) {
+        const std::string kind = ScriptRegistry::instance().nameOf(*v);
+        GameObject& driver = engine.createObject("Driver");
+        auto& keys = driver.addComponent<DesktopDriving>();
+        keys.vehicle = v;
+        keys.steeringWheel = &wheel;
+        frames(1);
+        v->throttle = 1;  // an on-screen pedal: untouched keys leave it alone
+        frames(5);
+        EXPECT_EQ(v->throttle, 1) << kind;
+        Input::keyDown("s");
+        frames(1);
+        EXPECT_EQ(v->throttle, -1) << kind;
+        Input::keyUp("s");
+        Input::keyDown("up");
+        frames(1);
+        EXPECT_EQ(v->throttle, 1) << kind;
+        Input::keyUp("up");
+        Input::keyDown("left");
+        frames(45);
+        EXPECT_TRUE(wheel.wheelBeingHeld);
+        EXPECT_NEAR(wheel.GetAngle(), -200, 0.01f) << kind;  // 300 degrees a second, up to the stop
+        EXPECT_FLOAT_EQ(v->steer, -1) << kind;
+        EXPECT_EQ(v->throttle, 0) << kind;
+        Input::keyUp("left");
+        frames(1);
+        EXPECT_FALSE(wheel.wheelBeingHeld);
+        frames(70);
+        EXPECT_EQ(wheel.GetAngle(), 0);
+        EXPECT_EQ(v->steer, 0) << kind;
+        destroy(driver);
+        frames(1);
+    }
 }
 
 }  // namespace

@@ -51,24 +51,24 @@ void CarController::fixedUpdate() {
     Vec3 v = rb ? rb->velocity() : Vec3{};
     currentSpeed = v.length() * kMsToKmh;
     float along = Vec3::dot(v, transform().forward());
-    float throttle = std::clamp(throttleInput, -1.0f, 1.0f);
-    if (throttle < 0 && along < kStandstill) gear = -1;
-    if (throttle > 0 && along > -kStandstill) gear = 1;
+    float pedal = std::clamp(throttle, -1.0f, 1.0f);
+    if (pedal < 0 && along < kStandstill) gear = -1;
+    if (pedal > 0 && along > -kStandstill) gear = 1;
 
-    if (float hold = BrakeButton::heldTorque(); hold > 0 || handbrakeInput) {
+    if (float hold = BrakeButton::heldTorque(); hold > 0 || brake) {
         drive(0, std::max(hold, maxBrakeTorque));
-    } else if (throttle == 0) {
+    } else if (pedal == 0) {
         drive(0, maxBrakeTorque * engineBraking);
-    } else if ((throttle > 0) == (gear > 0)) {
+    } else if ((pedal > 0) == (gear > 0)) {
         float limit = gear > 0 ? topSpeed : reverseSpeed;
-        drive(currentSpeed < limit ? throttle * maxMotorTorque : 0, 0);
+        drive(currentSpeed < limit ? pedal * maxMotorTorque : 0, 0);
     } else {
         // Pushing against the motion brakes until the vehicle stands.
-        drive(0, std::fabs(throttle) * maxBrakeTorque);
+        drive(0, std::fabs(pedal) * maxBrakeTorque);
     }
-    float steer = std::clamp(steerInput, -1.0f, 1.0f) * maxSteerAngle;
+    float angle = std::clamp(steer, -1.0f, 1.0f) * maxSteerAngle;
     for (auto* w : {wheelFL.get(), wheelFR.get()})
-        if (w) w->steerAngle = steer;
+        if (w) w->steerAngle = angle;
 }
 
 void CarController::update() {
@@ -101,9 +101,9 @@ void CarController::describe(ClassBuilder<CarController>& c) {
         .field("topSpeed", &CarController::topSpeed)
         .field("reverseSpeed", &CarController::reverseSpeed)
         .field("engineBraking", &CarController::engineBraking)
-        .field("throttleInput", &CarController::throttleInput)
-        .field("steerInput", &CarController::steerInput)
-        .field("handbrakeInput", &CarController::handbrakeInput)
+        .field("throttleInput", &DriveInput::throttle)
+        .field("steerInput", &DriveInput::steer)
+        .field("handbrakeInput", &DriveInput::brake)
         .field("currentSpeed", &CarController::currentSpeed)
         .field("gear", &CarController::gear);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The vehicle-physics package: a car controller for vehicles it drives, and the
 // on-screen brake button whose pressed flag keeps vehicles braked. The car
-// reads a plain input record (throttle, steer, handbrake) that whatever drives
-// it writes; at the start of each of its physics steps it publishes the speed
-// and gear of the step before for the wheel spinners.
+// drives from its DriveInput (the record's brake is its handbrake); at the
+// start of each of its physics steps it publishes the speed and gear of the
+// step before for the wheel spinners.
 #include "platform/engine/engine.hpp"
 #include "platform/engine/registry.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/ui/widgets.hpp"
+#include "platform/vehicle/drive_input.hpp"
 
 namespace tillmark {
 
@@ -26,7 +27,7 @@ public:
     static void describe(ClassBuilder<BrakeButton>& c);
 };
 
-class CarController : public Script {
+class CarController : public DrivenVehicle {
 public:
     Handle<WheelCollider> wheelFL, wheelFR, wheelRL, wheelRR;
     Handle<GameObject> meshFL, meshFR, meshRL, meshRR;  // visible wheels that follow
@@ -36,11 +37,6 @@ public:
     float topSpeed = 60;          // km/h forwards
     float reverseSpeed = 20;      // km/h backwards
     float engineBraking = 0.05f;  // share of the brake torque while coasting
-
-    // The input record: -1..1 throttle (negative reverses or brakes), -1..1 steer.
-    float throttleInput = 0;
-    float steerInput = 0;
-    bool handbrakeInput = false;
 
     float currentSpeed = 0;  // km/h, never negative
     int gear = 1;            // 1 forward, -1 reverse

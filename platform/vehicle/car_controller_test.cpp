@@ -41,7 +41,7 @@ struct Package : ::testing::Test {
 
 TEST_F(Package, PublishesTheLastStepsSpeedAndGearAtTheStartOfEachStep) {
     EXPECT_FALSE(Prefs::hasKey("directionZ"));
-    car->throttleInput = 1;
+    car->throttle = 1;
     steps(60);
     float before = car->currentSpeed;
     EXPECT_GT(before, 10);
@@ -52,18 +52,64 @@ TEST_F(Package, PublishesTheLastStepsSpeedAndGearAtTheStartOfEachStep) {
     EXPECT_EQ(Prefs::getInt("directionZ"), 1);
 
     // Throttle back: it brakes to a stop, then reverses, and says so.
-    car->throttleInput = -1;
+    car->throttle = -1;
     steps(200);
     EXPECT_LT(Vec3::dot(body->velocity(), car->transform().forward()), -1);
     EXPECT_EQ(Prefs::getInt("directionZ"), -1);
     EXPECT_GE(Prefs::getFloat("speedcheck"), 0);  // a speed, never negative
 }
 
+TEST_F(Package, TheGearTurnsOnlyBelowStandstillSpeed) {
+    steps(1);
+    struct Case {
+        int gear;
+        float throttle;
+        float along;  // m/s along the car's forward axis
+        int gearAfter;
+        float motor;  // on each rear wheel
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, -1, 0.4f, -1, -400, "throttle back, all but stopped: reverse"},
+        {1, -1, 0.5f, 1, 0, "throttle back at standstill speed: still rolling, so it brakes"},
+        {1, -1, 3, 1, 0, "throttle back while rolling forwards brakes"},
+        {1, -1, -2, -1, -400, "throttle back while already rolling backwards"},
+        {-1, 1, -0.4f, 1, 400, "throttle on, all but stopped in reverse: forwards"},
+        {-1, 1, -0.5f, -1, 0, "throttle on at standstill speed backwards: it brakes"},
+        {-1, 1, -3, -1, 0, "throttle on while rolling backwards brakes"},
+        {-1, 1, 2, 1, 400, "throttle on while already rolling forwards"},
+        {-1, 0, 0, -1, 0, "no throttle keeps the gear"},
+        {1, 0, -0.1f, 1, 0, "no throttle keeps the gear"},
+    };
+    for (const Case& c : cases) {
+        car->transform().setRotation(Quat::identity());
+        car->gear = c.gear;
+        car->throttle = c.throttle;
+        body->setVelocity({0, 0, c.along});
+        car->fixedUpdate();
+        EXPECT_EQ(car->gear, c.gearAfter) << c.what;
+        EXPECT_EQ(car->wheelRL->motorTorque, c.motor) << c.what;
+    }
+}
+
+TEST_F(Package, ItsInputFieldsAreTheDriveRecord) {
+    // Scenes and the console write the record by the package's own names.
+    const ClassInfo* info = ScriptRegistry::instance().find("CarController");
+    ASSERT_NE(info, nullptr);
+    std::string error;
+    ASSERT_TRUE(info->field("throttleInput")->set(*car, Value::number(-0.5), error)) << error;
+    ASSERT_TRUE(info->field("steerInput")->set(*car, Value::number(0.25), error)) << error;
+    ASSERT_TRUE(info->field("handbrakeInput")->set(*car, Value::boolean(true), error)) << error;
+    EXPECT_EQ(car->throttle, -0.5f);
+    EXPECT_EQ(car->steer, 0.25f);
+    EXPECT_TRUE(car->brake);
+}
+
 TEST_F(Package, APressedBrakeButtonHoldsTheVehicle) {
     GameObject& ui = engine.createObject("BrakeButton");
     auto& button = ui.addComponent<BrakeButton>();
     button.pressed = true;
-    car->throttleInput = 1;
+    car->throttle = 1;
     steps(100);
     EXPECT_LT(body->velocity().length(), 0.1f);
     EXPECT_EQ(car->wheelRL->motorTorque, 0);
