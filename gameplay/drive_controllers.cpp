@@ -175,13 +175,6 @@ void TROLLEYWHEEL::describe(ClassBuilder<TROLLEYWHEEL>& c) {
     c.field("xaxis", &TROLLEYWHEEL::xaxis).field("yaxis", &TROLLEYWHEEL::yaxis);
 }
 
-float maxirotation::pingPong(float t, float length) {
-    if (length <= 0) return 0;
-    float r = std::fmod(t, 2 * length);
-    if (r < 0) r += 2 * length;
-    return length - std::fabs(r - length);
-}
-
 void maxirotation::update() {
     _tempTime += static_cast<float>(Time::deltaTime());
     float p = pingPong(_tempTime * rotSpeed, rot);

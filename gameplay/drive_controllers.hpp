@@ -98,7 +98,6 @@ public:
     float rot = 90;
     float rotSpeed = 10;
     void update() override;
-    static float pingPong(float t, float length);
     static void describe(ClassBuilder<maxirotation>& c);
 };
 

@@ -270,7 +270,6 @@ TEST_F(Yard, SwingGoesToMinusRotAndBack) {
         frames(c.frames, 0.1);
         EXPECT_NEAR(wrap360(arm.transform().localEulerAngles().x + 0.001f), c.x, 0.05f) << c.frames;
     }
-    EXPECT_FLOAT_EQ(maxirotation::pingPong(25, 10), 5);
 }
 
 TEST_F(Yard, DesktopKeysWriteTheRecordOfEitherKindOfVehicle) {

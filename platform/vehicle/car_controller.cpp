@@ -3,23 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace tillmark {
 
 namespace {
-// Every brake button that exists, shown or not: a prompt may hold a hidden one.
-std::vector<BrakeButton*>& brakeButtons() {
-    static std::vector<BrakeButton*> list;
-    return list;
-}
+// Every brake button of the run, shown or not: a prompt may hold a hidden one.
+struct BrakeButtons {
+    std::vector<BrakeButton*> list;
+};
+std::vector<BrakeButton*>& brakeButtons() { return Engine::current().state<BrakeButtons>().list; }
 
 constexpr float kMsToKmh = 3.6f;
 constexpr float kStandstill = 0.5f;  // m/s below which the gear may change
 }  // namespace
 
-BrakeButton::BrakeButton() { brakeButtons().push_back(this); }
-BrakeButton::~BrakeButton() { std::erase(brakeButtons(), this); }
+// A button made outside any run (a bare one in a test) belongs to none.
+BrakeButton::BrakeButton() {
+    if (Engine::exists()) brakeButtons().push_back(this);
+}
+BrakeButton::~BrakeButton() {
+    if (Engine::exists()) std::erase(brakeButtons(), this);
+}
 
 float BrakeButton::heldTorque() {
     float t = 0;
