@@ -2,8 +2,12 @@
 // opens the window: with --script it runs the scenario there, drawing every
 // frame; without one it is the playable game, starting at "GamePlay". Headless
 // runs take the script, or play the demo scenario of a level.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -13,6 +17,7 @@
 #include "platform/engine/registry.hpp"
 #include "platform/host/console.hpp"
 #include "platform/host/game_host.hpp"
+#include "platform/host/stop_signals.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/window/window.hpp"
 
@@ -55,20 +60,36 @@ bool parse(int argc, char** argv, Options& o) {
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--data-dir" && next(v)) {
+            if (v.empty()) {
+                std::fprintf(stderr, "--data-dir takes a folder\n");
+                return false;
+            }
             o.dataDir = v;
         } else if (a == "--dt" && next(v)) {
             char* end = nullptr;
             o.dt = std::strtod(v.c_str(), &end);
-            if (*end || !(o.dt > 0 && o.dt <= 1)) {
-                std::fprintf(stderr, "--dt takes seconds per frame, above 0 and at most 1\n");
+            // From ten thousand frames a second to one frame a second.
+            if (v.empty() || *end || !(o.dt >= 1e-4 && o.dt <= 1)) {
+                std::fprintf(stderr, "--dt takes seconds per frame, from 0.0001 to 1\n");
                 return false;
             }
         } else if (a == "--seed" && next(v)) {
-            char* end = nullptr;
-            o.seed = static_cast<unsigned>(std::strtoul(v.c_str(), &end, 10));
-            if (*end) return false;
+            bool digits = !v.empty() && v.size() <= 10 && v.find_first_not_of("0123456789") == std::string::npos;
+            unsigned long long seed = digits ? std::stoull(v) : 0;
+            if (!digits || seed > 0xFFFFFFFFull) {
+                std::fprintf(stderr, "--seed takes a whole number from 0 to 4294967295\n");
+                return false;
+            }
+            o.seed = static_cast<unsigned>(seed);
         } else if (a == "--script" && next(v)) {
+            if (v.empty()) {
+                std::fprintf(stderr, "--script takes a file, or - for standard input\n");
+                return false;
+            }
             o.script = v;
+        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script") {
+            std::fprintf(stderr, "%s needs a value\n", a.c_str());
+            return false;
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -80,6 +101,16 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The scenario to run: standard input, or a file that can be read. A folder, a
+// missing file or a closed standard input is an error, not an empty script.
+std::istream* openScript(const std::string& path, std::ifstream& file) {
+    if (path == "-") return fcntl(STDIN_FILENO, F_GETFD) == -1 ? nullptr : &std::cin;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return nullptr;
+    file.open(path);
+    return file ? &file : nullptr;
+}
+
 std::string defaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tillmark";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tillmark";
@@ -89,6 +120,7 @@ std::string defaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    blockStopSignals();
     if (std::string error; !ScriptRegistry::instance().verify(error)) {
         std::fprintf(stderr, "tillmark: %s\n", error.c_str());
         return 2;
@@ -108,35 +140,45 @@ int main(int argc, char** argv) {
         run.window = w;
     }
 
+    std::ifstream file;
+    std::istream* script = nullptr;
+    if (!o.script.empty()) {
+        script = openScript(o.script, file);
+        if (!script) {
+            std::fprintf(stderr, "tillmark: cannot read script %s\n", o.script.c_str());
+            return 2;
+        }
+    }
+
     Log::setInfoEcho(std::getenv("TILLMARK_LOG") != nullptr);
     GameHost host(run);
+    StopSignals stop(host.engine());
     WindowModule* window = host.module<WindowModule>();
     if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");
-    if (window && o.script.empty()) {
+    if (window && !script) {
         int code = play(host, *window);
         host.quit();
         return code;
     }
-    bool demo = o.script.empty();
-    if (demo) {
+    if (!script) {
         o.script = GameHost::defaultAssetsDir() + "/demo/level_demo.txt";
+        script = openScript(o.script, file);
+        if (!script) {
+            std::fprintf(stderr, "tillmark: cannot read the demo %s\n", o.script.c_str());
+            return 2;
+        }
         if (!o.headless) std::fprintf(stderr, "tillmark: playing the headless demo of a level\n");
     }
     Console console(host, o.dt, std::cout);
     console.setLevelNumber(&GuiManagers::lvlNumber);
     if (window) console.setFrameRunner([window, dt = o.dt] { window->runFrame(dt); });
 
-    int code;
-    if (o.script == "-") {
-        code = console.run(std::cin, "<stdin>");
-    } else {
-        std::ifstream in(o.script);
-        if (!in) {
-            std::fprintf(stderr, "cannot read script %s\n", o.script.c_str());
-            return 2;
-        }
-        code = console.run(in, o.script);
+    int code = console.run(*script, o.script == "-" ? "<stdin>" : o.script);
+    if (script->bad()) {
+        std::fprintf(stderr, "tillmark: reading script %s failed\n", o.script.c_str());
+        code = 2;
     }
     host.quit();
-    return code;
+    // Stopped by SIGTERM or SIGINT: the store is flushed and that is a clean end.
+    return stop.received() ? 0 : code;
 }

@@ -103,7 +103,8 @@ Console::Console(GameHost& host, double dt, std::ostream& out) : host_(host), dt
 }
 
 void Console::advanceFrames(long long n) {
-    for (long long i = 0; i < n; ++i) frameRunner_();
+    // A quit (the exit button, a stop signal) ends the advance at once.
+    for (long long i = 0; i < n && !host_.engine().quitRequested(); ++i) frameRunner_();
 }
 
 std::optional<Value> Console::parseValue(const std::string& t) {
