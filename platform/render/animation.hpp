@@ -11,6 +11,7 @@
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/registry.hpp"
+#include "platform/engine/run_list.hpp"
 
 namespace tillmark {
 
@@ -39,7 +40,7 @@ struct AnimationState {
     bool playing = false;
 };
 
-class Animation : public Component {
+class Animation : public Component, public RunListed<Animation> {
 public:
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip; the first one when empty
@@ -68,7 +69,7 @@ private:
 // Parameters by name, as the scene's state machine reads them. An int
 // parameter can pick the clip of the animation on the same object: with
 // `stateParameter` set, value i plays `stateClips[i]` at the animator's speed.
-class Animator : public Component {
+class Animator : public Component, public RunListed<Animator> {
 public:
     float speed = 1;
     std::string stateParameter;

@@ -13,21 +13,23 @@ class MotionSystem : public EngineModule {
 public:
     explicit MotionSystem(Engine& engine) : engine_(engine) {}
 
+    // Animators first: each picks the clip its object's animation then plays.
     void processInput() override {
         double dt = engine_.deltaTime();
-        const auto& objects = engine_.objects();
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            GameObject& o = *objects[i];
-            if (!o.activeInHierarchy() || o.pendingDestroy()) continue;
-            for (auto& c : o.components()) {
-                if (!c->enabled()) continue;
-                if (auto* animator = dynamic_cast<Animator*>(c.get())) animator->apply();
-                else if (auto* anim = dynamic_cast<Animation*>(c.get())) anim->advance(dt);
-            }
-        }
+        // By index: a script called from here may add one.
+        auto& animators = RunList<Animator>::of(engine_);
+        for (std::size_t i = 0; i < animators.size(); ++i)
+            if (runs(*animators[i])) animators[i]->apply();
+        auto& animations = RunList<Animation>::of(engine_);
+        for (std::size_t i = 0; i < animations.size(); ++i)
+            if (runs(*animations[i])) animations[i]->advance(dt);
     }
 
 private:
+    static bool runs(const Component& c) {
+        const GameObject& o = c.gameObject();
+        return c.enabled() && o.activeInHierarchy() && !o.pendingDestroy();
+    }
     Engine& engine_;
 };
 
