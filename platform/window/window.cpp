@@ -13,6 +13,7 @@
 #include "platform/render/gl_api.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/image_file.hpp"
+#include "platform/services/system_services.hpp"
 #include "platform/ui/ui_painter.hpp"
 #include "platform/window/sdl_api.hpp"
 
@@ -29,6 +30,22 @@ Request& pending() {
     static Request r;
     return r;
 }
+
+// Links go to the desktop's browser and text to its clipboard.
+class SdlShell : public SystemShell {
+public:
+    explicit SdlShell(const sdl::Api& sdl) : sdl_(sdl) {}
+    void openUrl(const std::string& url) override {
+        if (sdl_.SDL_OpenURL(url.c_str()) != 0) Log::info("Cannot open " + url + ": " + sdl_.SDL_GetError());
+    }
+    void setClipboardText(const std::string& text) override {
+        if (sdl_.SDL_SetClipboardText(text.c_str()) != 0)
+            Log::info(std::string("Cannot set the clipboard: ") + sdl_.SDL_GetError());
+    }
+
+private:
+    const sdl::Api& sdl_;
+};
 
 const sdl::Api* g_sdlForGl = nullptr;
 void* glProc(const char* name) { return g_sdlForGl->SDL_GL_GetProcAddress(name); }
@@ -254,7 +271,13 @@ namespace {
     if (!pending().wanted) return nullptr;
     std::string error;
     auto m = WindowModule::open(host.engine(), pending().options, error);
-    if (!m) Log::error("Cannot open the window: " + error);
+    if (!m) {
+        Log::error("Cannot open the window: " + error);
+        return m;
+    }
+    // SDL is loaded once a process: the window has it by now.
+    if (auto* services = host.module<SystemServices>())
+        services->setShell(std::make_unique<SdlShell>(*sdl::load(error)));
     return m;
 });
 
