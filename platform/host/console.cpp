@@ -1,17 +1,24 @@
 #include "platform/host/console.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
+#include "platform/audio/audio.hpp"
 #include "platform/engine/contacts.hpp"
 #include "platform/host/console_extensions.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/render/material.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/request_log.hpp"
+#include "platform/services/system_services.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace tillmark {
@@ -19,6 +26,11 @@ namespace tillmark {
 namespace {
 
 constexpr double kFloatTolerance = 1e-4;
+// Bounds of the numbers a script gives; anything outside is a mistake.
+constexpr long long kPixelLimit = 100000;  // screen pixels either side of the origin
+constexpr long long kMaxPointerId = 9;     // ten fingers
+constexpr long long kMaxWheelNotches = 1000;
+constexpr long long kMaxIndex = std::numeric_limits<int>::max();
 
 bool isQuoted(const std::string& t) { return t.size() >= 2 && t.front() == '"' && t.back() == '"'; }
 
@@ -50,6 +62,7 @@ std::string quote(const std::string& s) {
 }
 
 std::string floatText(double d) {
+    if (d == 0) d = 0;  // no "-0"
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(d));
     return std::string(buf, r.ptr);
@@ -67,6 +80,76 @@ GameObject* objectOf(Object* o) {
     return nullptr;
 }
 
+// The component a value names, or the first of its kind on the object it names.
+template <class T>
+T* componentOfValue(const Value& v) {
+    if (auto* c = dynamic_cast<T*>(v.object)) return c;
+    GameObject* o = objectOf(v.object);
+    return o ? o->getComponent<T>() : nullptr;
+}
+
+// A number of the script, checked to be finite and within [lo, hi] before anyone casts it.
+std::optional<std::string> numberIn(const std::string& token, long long lo, long long hi, const std::string& what,
+                                    double& out) {
+    auto v = Console::parseValue(token);
+    if (!v || !v->isNumber() || !std::isfinite(v->asDouble()) || v->asDouble() < static_cast<double>(lo) ||
+        v->asDouble() > static_cast<double>(hi))
+        return what + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + token;
+    out = v->asDouble();
+    return std::nullopt;
+}
+
+std::optional<std::string> wholeIn(const std::string& token, long long lo, long long hi, const std::string& what,
+                                   long long& out) {
+    auto v = Console::parseValue(token);
+    if (!v || v->kind != Value::Kind::Int || v->i < lo || v->i > hi)
+        return what + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+               token;
+    out = v->i;
+    return std::nullopt;
+}
+
+std::optional<std::string> screenPoint(const std::string& x, const std::string& y, const std::string& what, Vec2& out) {
+    double px = 0, py = 0;
+    if (auto e = numberIn(x, -kPixelLimit, kPixelLimit, what + " X", px)) return e;
+    if (auto e = numberIn(y, -kPixelLimit, kPixelLimit, what + " Y", py)) return e;
+    out = {static_cast<float>(px), static_cast<float>(py)};
+    return std::nullopt;
+}
+
+// REF.x, REF.y or REF.z: the axis letter, taken off the reference; 0 without one.
+char takeAxis(std::string& ref) {
+    if (ref.size() < 3 || ref[ref.size() - 2] != '.') return 0;
+    char axis = ref.back();
+    if (axis != 'x' && axis != 'y' && axis != 'z') return 0;
+    ref.resize(ref.size() - 2);
+    return axis;
+}
+
+Value axisValue(Vec3 v, char axis) {
+    switch (axis) {
+        case 'x': return Value::number(v.x);
+        case 'y': return Value::number(v.y);
+        case 'z': return Value::number(v.z);
+        default: return Value::vector(v);
+    }
+}
+
+// "#RRGGBBAA", upper case, each channel rounded to the nearest of 0..255.
+std::string colourText(Color c) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    return buf;
+}
+
+bool isColourText(const std::string& s) {
+    if (s.size() != 9 || s[0] != '#') return false;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> splitConsoleLine(const std::string& line, std::string& error) {
@@ -76,7 +159,7 @@ std::optional<std::vector<std::string>> splitConsoleLine(const std::string& line
         char c = line[i];
         if (c == ' ' || c == '\t' || c == '\r') {
             ++i;
-        } else if (c == '#') {
+        } else if (c == '#' && !(i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
             break;
         } else if (c == '"') {
             std::size_t j = i + 1;
@@ -193,8 +276,18 @@ std::optional<std::string> Console::command(const Args& a) {
     };
     if (c == "load") {
         if (auto e = need(2)) return e;
+        std::string name = isQuoted(a[1]) ? unquote(a[1]) : a[1];
+        if (a[1].front() == '#') {
+            long long index = 0;
+            if (auto e = wholeIn(a[1].substr(1), 0, kMaxIndex, "load #N", index)) return e;
+            const std::vector<std::string>& list = host_.engine().buildList();
+            if (static_cast<std::size_t>(index) >= list.size())
+                return "no scene at build index " + std::to_string(index) + " (the build list has " +
+                       std::to_string(list.size()) + ")";
+            name = list[static_cast<std::size_t>(index)];
+        }
         std::string error;
-        if (!host_.engine().switchScene(a[1], error)) return "cannot load scene " + a[1] + ": " + error;
+        if (!host_.engine().switchScene(name, error)) return "cannot load scene " + a[1] + ": " + error;
         return std::nullopt;
     }
     if (c == "frames" || c == "seconds") {
@@ -252,17 +345,37 @@ std::optional<std::string> Console::command(const Args& a) {
         return std::nullopt;
     }
     if (c == "touch") {
-        if (a.size() != 4 || (a[1] != "down" && a[1] != "move" && a[1] != "up"))
-            return "usage: touch down|move|up X Y";
-        auto x = parseValue(a[2]), y = parseValue(a[3]);
-        if (!x || !y || !x->isNumber() || !y->isNumber()) return "touch takes screen pixels X Y";
-        Vec2 p{static_cast<float>(x->asDouble()), static_cast<float>(y->asDouble())};
+        if ((a.size() != 4 && a.size() != 5) || (a[1] != "down" && a[1] != "move" && a[1] != "up"))
+            return "usage: touch down|move|up X Y [ID]";
+        Vec2 p;
+        if (auto e = screenPoint(a[2], a[3], "touch", p)) return e;
+        long long id = 0;
+        if (a.size() == 5)
+            if (auto e = wholeIn(a[4], 0, kMaxPointerId, "touch ID", id)) return e;
+        int finger = static_cast<int>(id);
         if (a[1] == "down")
-            Input::pointerDown(0, p);
+            Input::pointerDown(finger, p);
         else if (a[1] == "move")
-            Input::pointerMove(0, p);
+            Input::pointerMove(finger, p);
         else
-            Input::pointerUp(0, p);
+            Input::pointerUp(finger, p);
+        return std::nullopt;
+    }
+    if (c == "mouse") {
+        // The secondary button: it moves the pointer and presses no touch.
+        if (a.size() != 5 || (a[1] != "down" && a[1] != "move" && a[1] != "up") || a[2] != "right")
+            return "usage: mouse down|up|move right X Y";
+        Vec2 p;
+        if (auto e = screenPoint(a[3], a[4], "mouse", p)) return e;
+        Input::mouseMoved(p);
+        if (a[1] != "move") Input::mouseButton(1, a[1] == "down");
+        return std::nullopt;
+    }
+    if (c == "wheel") {
+        if (auto e = need(2)) return e;
+        double notches = 0;
+        if (auto e = numberIn(a[1], -kMaxWheelNotches, kMaxWheelNotches, "wheel", notches)) return e;
+        Input::mouseWheel(static_cast<float>(notches));
         return std::nullopt;
     }
     if (c == "key") {
@@ -431,7 +544,24 @@ std::optional<std::string> Console::fieldOf(Component& c, const std::string& wha
 std::optional<std::string> Console::resolve(const std::string& ref, Target& out) {
     out = {};
     if (ref.empty()) return "empty reference";
-    if (std::size_t colon = ref.rfind(':'); colon != std::string::npos) {
+    std::size_t colon = ref.rfind(':');
+    // REF/#N is the N-th child of REF's object: a :CLASS after it applies to the
+    // child, one before it belongs to REF.
+    if (std::size_t hash = ref.rfind("/#"); hash != std::string::npos && (colon == std::string::npos || hash > colon)) {
+        const std::string parentRef = ref.substr(0, hash);
+        long long n = 0;
+        if (auto e = wholeIn(ref.substr(hash + 2), 0, kMaxIndex, "a child index (" + ref + ")", n)) return e;
+        GameObject* parent = nullptr;
+        if (auto e = objectAt(parentRef, parent)) return e;
+        GameObject* child = parent->child(static_cast<std::size_t>(n));
+        if (!child)
+            return parentRef + " has " + std::to_string(parent->children().size()) + " children: no child #" +
+                   std::to_string(n);
+        out.object = child;
+        out.value = Value::ref(child);
+        return std::nullopt;
+    }
+    if (colon != std::string::npos) {
         Target left;
         if (auto e = resolve(ref.substr(0, colon), left)) return e;
         GameObject* on = objectOf(left.value.object);
@@ -470,29 +600,40 @@ std::optional<std::string> Console::resolve(const std::string& ref, Target& out)
     return fieldOf(*c, ref.substr(dot + 1), out);
 }
 
+std::optional<std::string> Console::objectAt(const std::string& ref, GameObject*& out) {
+    Target t;
+    if (auto e = resolve(ref, t)) return e;
+    out = objectOf(t.value.object);
+    if (!out) return ref + " holds no object";
+    return std::nullopt;
+}
+
 std::optional<std::string> Console::subject(const Args& a, std::size_t& at, std::string& label, Value& out) {
     if (at >= a.size()) return "missing subject";
     const std::string kind = a[at++];
-    auto arg = [&]() -> std::optional<std::string> {
-        if (at >= a.size()) return std::nullopt;
-        return a[at++];
-    };
-    if (kind == "level" || kind == "timescale" || kind == "scene") {
+    static const char* const bare[] = {"level", "timescale", "scene", "volume", "link", "links", "clipboard"};
+    if (std::find(std::begin(bare), std::end(bare), kind) != std::end(bare)) {
         label = kind;
         if (kind == "level") {
             if (!levelNumber_) return "the game has no level number";
             out = Value::integer(*levelNumber_);
         } else if (kind == "timescale") {
             out = Value::number(host_.engine().timeScale());
-        } else {
+        } else if (kind == "scene") {
             out = Value::string(host_.engine().activeScene().name);
+        } else if (kind == "volume") {
+            out = Value::number(AudioListener::volume());
+        } else {
+            const SystemServices& services = SystemServices::of(host_.engine());
+            out = kind == "link"    ? Value::string(services.lastLink())
+                : kind == "links"   ? Value::integer(services.linksOpened())
+                                    : Value::string(services.clipboard());
         }
         return std::nullopt;
     }
-    auto word = arg();
-    if (!word) return "'" + kind + "' needs an argument";
-    label = kind + " " + *word;
-    const std::string& w = *word;
+    if (at >= a.size()) return "'" + kind + "' needs an argument";
+    const std::string w = a[at++];
+    label = kind + " " + w;
     if (kind == "pref") {
         const std::string key = isQuoted(w) ? unquote(w) : w;
         PrefsStore& p = Prefs::store();
@@ -515,40 +656,84 @@ std::optional<std::string> Console::subject(const Args& a, std::size_t& at, std:
         return std::nullopt;
     }
     if (kind == "count") {
+        if (w.size() > 2 && w.ends_with("/#")) {
+            GameObject* o = nullptr;
+            if (auto e = objectAt(w.substr(0, w.size() - 2), o)) return e;
+            out = Value::integer(static_cast<long long>(o->children().size()));
+            return std::nullopt;
+        }
         long long n = 0;
         for (auto& o : host_.engine().objects())
             if (o->activeInHierarchy() && !o->pendingDestroy() && o->tag() == w) ++n;
         out = Value::integer(n);
         return std::nullopt;
     }
-    if (kind == "field" || kind == "text" || kind == "active" || kind == "position") {
+    if (kind == "field") {
+        Target t;
+        if (auto e = resolve(w, t)) return e;
+        if (!t.field) return w + " is not a field";
+        out = t.value;
+        return std::nullopt;
+    }
+    if (kind == "position" || kind == "rotation") {
         std::string ref = w;
-        char axis = 0;
-        if (kind == "position" && ref.size() > 2 && ref[ref.size() - 2] == '.' &&
-            (ref.back() == 'x' || ref.back() == 'y' || ref.back() == 'z')) {
-            axis = ref.back();
-            ref = ref.substr(0, ref.size() - 2);
+        char axis = takeAxis(ref);
+        // Positions are in the world; rotations are local unless REF.world asks otherwise.
+        bool world = kind == "position";
+        if (kind == "rotation" && ref.size() > 6 && ref.ends_with(".world")) {
+            world = true;
+            ref.resize(ref.size() - 6);
+        }
+        GameObject* o = nullptr;
+        if (auto e = objectAt(ref, o)) return e;
+        const Transform& tr = o->transform();
+        Vec3 v = kind == "position" ? tr.position() : world ? tr.eulerAngles() : tr.localEulerAngles();
+        out = axisValue(v, axis);
+        return std::nullopt;
+    }
+    if (kind == "active") {
+        GameObject* o = nullptr;
+        if (auto e = objectAt(w, o)) return e;
+        out = Value::boolean(o->activeSelf());
+        return std::nullopt;
+    }
+    if (kind == "text" || kind == "colour") {
+        Target t;
+        if (auto e = resolve(w, t)) return e;
+        if (kind == "text") {
+            Text* txt = componentOfValue<Text>(t.value);
+            if (!txt) return w + " has no text";
+            out = Value::string(txt->text);
+        } else {
+            Image* img = componentOfValue<Image>(t.value);
+            if (!img) return w + " has no image";
+            out = Value::string(colourText(img->color));
+        }
+        return std::nullopt;
+    }
+    if (kind == "texture" || kind == "shared") {
+        // REF:I names material I of REF's renderer; a class name never starts with a digit.
+        std::string ref = w;
+        long long index = 0;
+        std::size_t colon = w.rfind(':');
+        if (colon != std::string::npos && colon + 1 < w.size() &&
+            std::isdigit(static_cast<unsigned char>(w[colon + 1]))) {
+            if (auto e = wholeIn(w.substr(colon + 1), 0, kMaxIndex, "a material index (" + w + ")", index)) return e;
+            ref = w.substr(0, colon);
         }
         Target t;
         if (auto e = resolve(ref, t)) return e;
-        if (kind == "field") {
-            if (!t.field) return ref + " is not a field";
-            out = t.value;
-            return std::nullopt;
-        }
-        GameObject* o = objectOf(t.value.object);
-        if (!o) return ref + " holds no object";
-        if (kind == "active") {
-            out = Value::boolean(o->activeSelf());
-        } else if (kind == "text") {
-            Text* txt = dynamic_cast<Text*>(t.value.object);
-            if (!txt) txt = o->getComponent<Text>();
-            if (!txt) return ref + " has no text";
-            out = Value::string(txt->text);
+        Renderer* r = componentOfValue<Renderer>(t.value);
+        if (!r) return ref + " has no renderer";
+        const Material* m = r->activeMaterial();
+        if (!m || index != 0)
+            return ref + "'s renderer has " + (m ? "1 material" : "no material") + ": no material " +
+                   std::to_string(index);
+        if (kind == "texture") {
+            std::shared_ptr<Texture2D> tex = m->mainTexture();
+            out = Value::string(tex ? tex->name() : "");
         } else {
-            Vec3 p = o->transform().position();
-            out = axis == 'x' ? Value::number(p.x) : axis == 'y' ? Value::number(p.y)
-                : axis == 'z' ? Value::number(p.z) : Value::vector(p);
+            out = Value::boolean(!r->hasOwnMaterial());
         }
         return std::nullopt;
     }
@@ -578,6 +763,15 @@ std::optional<std::string> Console::expectCommand(const Args& a) {
     const std::string& op = a[at];
     auto expected = parseValue(a[at + 1]);
     if (!expected) return "'" + a[at + 1] + "' is not a value";
+    if (expected->isNumber() && !std::isfinite(expected->asDouble()))
+        return "'" + a[at + 1] + "' is not a finite number";
+    if (a[1] == "rotation" && (!expected->isNumber() || expected->asDouble() < 0 || expected->asDouble() > 360))
+        return "rotations read from 0 to 360 degrees: '" + a[at + 1] + "' is not one";
+    if (a[1] == "colour") {
+        if (expected->kind != Value::Kind::String || !isColourText(expected->s))
+            return "colours read as \"#RRGGBBAA\": '" + a[at + 1] + "' is not one";
+        for (char& ch : expected->s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
     static const char* const ops[] = {"==", "!=", "<", "<=", ">", ">="};
     bool known = false;
     for (const char* o : ops) known = known || op == o;

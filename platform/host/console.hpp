@@ -50,6 +50,8 @@ public:
         Value value;                      // the field's value (or the object/component)
     };
     std::optional<std::string> resolve(const std::string& ref, Target& out);
+    // The object REF names: an object, a component's object, or the one a field points at.
+    std::optional<std::string> objectAt(const std::string& ref, GameObject*& out);
     static std::optional<Value> parseValue(const std::string& token);
     static std::string format(const Value& v);
 

@@ -12,11 +12,12 @@ namespace tillmark {
 namespace {
 
 struct RawEvent {
-    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove, Text } kind;
+    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove, Wheel, Text } kind;
     int id = 0;
     Vec2 position{};
     std::string key;
     bool down = false;
+    float notches = 0;
 };
 
 struct State {
@@ -28,6 +29,7 @@ struct State {
     bool buttonsDown[3] = {false, false, false};
     Vec2 mouse{};
     Vec2 mouseDelta{};
+    float scroll = 0;
     std::string typed;
 };
 
@@ -49,6 +51,7 @@ bool Input::getKeyUp(std::string_view n) { return state().released.contains(n); 
 bool Input::getMouseButton(int b) { return b >= 0 && b < 3 && state().buttons[b]; }
 bool Input::getMouseButtonDown(int b) { return b >= 0 && b < 3 && state().buttonsDown[b]; }
 Vec2 Input::mousePosition() { return state().mouse; }
+float Input::mouseScrollDelta() { return state().scroll; }
 
 float Input::getAxis(std::string_view name) {
     // Pointer movement in screen pixels per frame, scaled like a desktop mouse axis.
@@ -69,6 +72,7 @@ void Input::keyDown(std::string_view n) { state().queue.push_back({RawEvent::Key
 void Input::keyUp(std::string_view n) { state().queue.push_back({RawEvent::KeyUp, 0, {}, std::string(n), false}); }
 void Input::mouseButton(int b, bool down) { state().queue.push_back({RawEvent::Mouse, b, {}, {}, down}); }
 void Input::mouseMoved(Vec2 p) { state().queue.push_back({RawEvent::MouseMove, 0, p, {}, false}); }
+void Input::mouseWheel(float notches) { state().queue.push_back({RawEvent::Wheel, 0, {}, {}, false, notches}); }
 void Input::textInput(std::string_view t) { state().queue.push_back({RawEvent::Text, 0, {}, std::string(t), false}); }
 
 void Input::beginFrame() {
@@ -84,6 +88,7 @@ void Input::beginFrame() {
     s.pressed.clear();
     s.released.clear();
     for (bool& d : s.buttonsDown) d = false;
+    s.scroll = 0;
     Vec2 mouseBefore = s.mouse;
 
     std::vector<RawEvent> queue = std::move(s.queue);
@@ -134,6 +139,7 @@ void Input::beginFrame() {
                 }
                 break;
             case RawEvent::MouseMove: s.mouse = e.position; break;
+            case RawEvent::Wheel: s.scroll += e.notches; break;
             case RawEvent::Text: s.typed += e.key; break;
         }
     }

@@ -40,6 +40,8 @@ bool getKeyUp(std::string_view name);    // went up this frame
 bool getMouseButton(int button);         // 0 primary, 1 secondary
 bool getMouseButtonDown(int button);
 Vec2 mousePosition();
+// Mouse-wheel notches turned this frame, away from the player positive.
+float mouseScrollDelta();
 // "Mouse X": horizontal pointer movement this frame; "Horizontal" and
 // "Vertical": -1, 0 or 1 from the arrow keys or A/D and W/S.
 float getAxis(std::string_view name);
@@ -56,6 +58,7 @@ void keyDown(std::string_view name);
 void keyUp(std::string_view name);
 void mouseButton(int button, bool down);
 void mouseMoved(Vec2 position);
+void mouseWheel(float notches);
 void textInput(std::string_view utf8);
 
 // --- the frame's input step

@@ -92,6 +92,20 @@ TEST_F(SdlInputTest, TheSecondaryButtonIsButtonOneAndDoesNotTouch) {
     EXPECT_FALSE(Input::getMouseButton(1));
 }
 
+TEST_F(SdlInputTest, WheelNotchesAddUpWithinAFrameAndLastOneFrame) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 2;
+    sdl.feed(e);
+    e.wheel.y = 1;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling reports the other way round
+    sdl.feed(e);
+    Input::beginFrame();
+    EXPECT_FLOAT_EQ(Input::mouseScrollDelta(), 1);
+    Input::beginFrame();
+    EXPECT_FLOAT_EQ(Input::mouseScrollDelta(), 0);
+}
+
 TEST_F(SdlInputTest, FingersAreTouchesOfTheirOwnAndTheirMouseCopiesAreIgnored) {
     sdl.feed(finger(SDL_FINGERDOWN, 501, 0.25f, 0.25f));
     sdl.feed(mouseButton(true, SDL_BUTTON_LEFT, 320, 180, SDL_TOUCH_MOUSEID));  // SDL's copy of that finger

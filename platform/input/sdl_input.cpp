@@ -73,6 +73,12 @@ bool SdlInputTranslator::feed(const SDL_Event& e) {
             }
             return true;
         }
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            float notches = static_cast<float>(e.wheel.y);
+            Input::mouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -1,8 +1,9 @@
 #pragma once
 // Turns the window's SDL events into the platform's input: the mouse is touch
-// 0 (and the mouse buttons, 1 the secondary one), real fingers are touches of
-// their own, keys keep their names, Escape and the Android back key are the
-// Back key ("escape"), and typed text feeds the focused text field.
+// 0 (and the mouse buttons, 1 the secondary one; the wheel in notches), real
+// fingers are touches of their own, keys keep their names, Escape and the
+// Android back key are the Back key ("escape"), and typed text feeds the
+// focused text field.
 #include <map>
 #include <string>
 

@@ -161,6 +161,7 @@ std::shared_ptr<Texture2D> Textures::named(const std::string& name, std::string&
         error = "no texture \"" + name + "\"";
         return nullptr;
     }
+    t->setName(name);
     cache[name] = t;
     return t;
 }

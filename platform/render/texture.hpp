@@ -21,6 +21,9 @@ public:
     // With `mipChain`, levels halve down to 1x1.
     Texture2D(int width, int height, bool mipChain = true);
 
+    // The name of a picture drawn in code ("grass", ...); "" for other textures.
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
     int width() const { return width_; }
     int height() const { return height_; }
     int mipmapCount() const { return static_cast<int>(levels_.size()); }
@@ -38,6 +41,7 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
+    std::string name_;
     int width_, height_;
     std::vector<std::vector<Color32>> levels_;
     std::uint64_t version_ = 1;

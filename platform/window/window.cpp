@@ -11,12 +11,29 @@
 #include "platform/render/gl_api.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/image_file.hpp"
+#include "platform/services/system_services.hpp"
 #include "platform/ui/ui_painter.hpp"
 #include "platform/window/sdl_api.hpp"
 
 namespace tillmark {
 
 namespace {
+
+// Links go to the desktop's browser and text to its clipboard.
+class SdlShell : public SystemShell {
+public:
+    explicit SdlShell(const sdl::Api& sdl) : sdl_(sdl) {}
+    void openUrl(const std::string& url) override {
+        if (sdl_.SDL_OpenURL(url.c_str()) != 0) Log::info("Cannot open " + url + ": " + sdl_.SDL_GetError());
+    }
+    void setClipboardText(const std::string& text) override {
+        if (sdl_.SDL_SetClipboardText(text.c_str()) != 0)
+            Log::info(std::string("Cannot set the clipboard: ") + sdl_.SDL_GetError());
+    }
+
+private:
+    const sdl::Api& sdl_;
+};
 
 const sdl::Api* g_sdlForGl = nullptr;
 void* glProc(const char* name) { return g_sdlForGl->SDL_GL_GetProcAddress(name); }
@@ -95,6 +112,7 @@ WindowModule::~WindowModule() {
         audio_.reset();
     }
     if (renderer_) Rendering::setBackend(nullptr);
+    SystemServices::of(engine_).setShell(nullptr);
     painter_.reset();
     renderer_.reset();
     if (context_) sdl_->SDL_GL_DeleteContext(context_);
@@ -241,7 +259,12 @@ namespace {
         if (!options.window) return nullptr;
         std::string error;
         auto m = WindowModule::open(engine, *options.window, error);
-        if (!m) Log::error("Cannot open the window: " + error);
+        if (!m) {
+            Log::error("Cannot open the window: " + error);
+            return m;
+        }
+        // SDL is loaded once a process: the window has it by now.
+        SystemServices::of(engine).setShell(std::make_unique<SdlShell>(*sdl::load(error)));
         return m;
     });
 
