@@ -283,38 +283,52 @@ bool FieldTraits<MethodBinding>::load(MethodBinding& f, const Json& j, RefResolv
         return false;
     }
     f.target = o;
-    f.arg = {};
-    f.arg.kind = mi->arg;
-    const Json* arg = j.find("arg");
-    switch (mi->arg) {
-        case ArgKind::None:
-            if (arg) {
-                e = "method " + full + " takes no argument";
-                return false;
-            }
-            break;
-        case ArgKind::Int:
-            if (!arg || !arg->isNumber() || !toInt(arg->asNumber(), f.arg.i, e)) {
-                e = "method " + full + " takes an int argument";
-                return false;
-            }
-            break;
-        case ArgKind::Float:
-            if (!arg || !arg->isNumber()) {
-                e = "method " + full + " takes a float argument";
-                return false;
-            }
-            f.arg.f = static_cast<float>(arg->asNumber());
-            break;
-        case ArgKind::String:
-            if (!arg || !arg->isString()) {
-                e = "method " + full + " takes a string argument";
-                return false;
-            }
-            f.arg.s = arg->asString();
-            break;
+    std::optional<Value> arg;
+    if (const Json* a = j.find("arg")) {
+        if (a->isNumber()) arg = Value::number(a->asNumber());
+        else if (a->isString()) arg = Value::string(a->asString());
+        else {
+            e = "method " + full + ": an argument is a number or a string";
+            return false;
+        }
+    }
+    if (!methodArg(mi->arg, arg, f.arg, e)) {
+        e = "method " + full + " " + e;
+        return false;
     }
     return true;
+}
+
+bool methodArg(ArgKind kind, const std::optional<Value>& v, MethodArg& out, std::string& e) {
+    out = {};
+    out.kind = kind;
+    switch (kind) {
+        case ArgKind::None:
+            if (v) e = "takes no argument";
+            return !v;
+        case ArgKind::Int:
+            if (!v || !v->isNumber() || !toInt(v->asDouble(), out.i, e)) {
+                e = "takes a whole-number argument in the 32-bit range";
+                return false;
+            }
+            return true;
+        case ArgKind::Float:
+            if (!v || !v->isNumber() || !std::isfinite(v->asDouble()) ||
+                std::fabs(v->asDouble()) > std::numeric_limits<float>::max()) {
+                e = "takes a finite number argument";
+                return false;
+            }
+            out.f = static_cast<float>(v->asDouble());
+            return true;
+        case ArgKind::String:
+            if (!v || v->kind != Value::Kind::String) {
+                e = "takes a string argument";
+                return false;
+            }
+            out.s = v->s;
+            return true;
+    }
+    return false;
 }
 
 bool MethodBinding::invoke() const {

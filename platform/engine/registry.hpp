@@ -83,6 +83,11 @@ struct MethodArg {
     std::string s;
 };
 
+// The one conversion of a bound method's argument, for scene bindings and the
+// console alike: the value must fit the method's kind (a whole number in range
+// for int, a finite one for float); a method without one takes none.
+bool methodArg(ArgKind kind, const std::optional<Value>& v, MethodArg& out, std::string& error);
+
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;

@@ -120,7 +120,7 @@ TEST_F(SceneLoaderTest, RefusesUnknownNamesWithFileObjectAndName) {
         {R"([{"type": "LoaderProbe", "count": 1.5}])", "LoaderProbe.count: expected a whole number"},
         {R"([{"type": "LoaderProbe", "target": "/Nowhere"}])", "no object at path \"/Nowhere\""},
         {R"([{"type": "LoaderProbe", "calls": [{"target": "/Obj", "method": "LoaderProbe.add"}]}])",
-         "takes an int argument"},
+         "LoaderProbe.add takes a whole-number argument"},
     };
     for (const Case& c : cases) {
         write("scenes/Bad.json", std::string(R"({"objects": [{"name": "Obj", "components": )") + c.components +

@@ -292,11 +292,15 @@ std::optional<std::string> Console::command(const Args& a) {
     }
     if (c == "frames" || c == "seconds") {
         if (auto e = need(2)) return e;
+        // Checked before any cast: a billion frames is over six months of play.
+        constexpr double kMaxFrames = 1e9;
         auto v = parseValue(a[1]);
-        if (!v || !v->isNumber() || v->asDouble() < 0) return "'" + c + "' takes a number >= 0";
-        long long n = c == "frames" ? static_cast<long long>(v->asDouble())
-                                    : std::llround(v->asDouble() / dt_);
-        advanceFrames(n);
+        double x = v && v->isNumber() ? v->asDouble() : -1;
+        double n = c == "frames" ? x : x / dt_;
+        if (!std::isfinite(x) || x < 0 || (c == "frames" && std::floor(x) != x) || n > kMaxFrames)
+            return c == "frames" ? "'frames' takes a whole number from 0 to 1000000000"
+                                 : "'seconds' takes a number from 0 to " + format(Value::number(kMaxFrames * dt_));
+        advanceFrames(std::llround(n));
         return std::nullopt;
     }
     if (c == "set") return setCommand(a);
@@ -466,27 +470,14 @@ std::optional<std::string> Console::callCommand(const Args& a) {
     const ClassInfo* ci = ScriptRegistry::instance().find(cls);
     const MethodInfo* mi = ci->method(name);
     if (!mi) return "unknown method " + cls + "." + name;
-    MethodArg arg;
-    arg.kind = mi->arg;
     std::optional<Value> v;
-    if (a.size() == 3) v = parseValue(a[2]);
-    bool ok = false;
-    switch (mi->arg) {
-        case ArgKind::None: ok = a.size() == 2; break;
-        case ArgKind::Int:
-            ok = v && v->kind == Value::Kind::Int;
-            if (ok) arg.i = static_cast<int>(v->i);
-            break;
-        case ArgKind::Float:
-            ok = v && v->isNumber();
-            if (ok) arg.f = static_cast<float>(v->asDouble());
-            break;
-        case ArgKind::String:
-            ok = v && v->kind == Value::Kind::String;
-            if (ok) arg.s = v->s;
-            break;
+    if (a.size() == 3) {
+        v = parseValue(a[2]);
+        if (!v) return "'" + a[2] + "' is not a value";
     }
-    if (!ok) return "wrong argument for " + cls + "." + name;
+    MethodArg arg;
+    std::string error;
+    if (!methodArg(mi->arg, v, arg, error)) return cls + "." + name + " " + error;
     mi->call(*comp, arg);
     return std::nullopt;
 }

@@ -106,6 +106,14 @@ TEST(Console, BadScriptsStopWithCodeTwoNamingTheProblem) {
     };
     const Case cases[] = {
         {"jump 3", "unknown command 'jump'"},
+        // Counts from the script are checked before they are used.
+        {"frames inf", "'frames' takes a whole number from 0 to 1000000000"},
+        {"frames nan", "'frames' takes a whole number"},
+        {"frames 1e30", "'frames' takes a whole number"},
+        {"frames 9223372036854775807", "'frames' takes a whole number"},
+        {"frames 2.5", "'frames' takes a whole number"},
+        {"seconds 1e30", "'seconds' takes a number from 0 to"},
+        {"seconds -1", "'seconds' takes a number from 0 to"},
         {"expect field NoSuchClass.x == 1", "unknown class NoSuchClass"},
         {"expect active /Nowhere == true", "no object at path /Nowhere"},
         {"load NoSuchScene", "cannot load scene NoSuchScene"},
