@@ -9,6 +9,7 @@
 #include "platform/host/game_host.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/request_log.hpp"
 
 namespace tillmark {
 namespace {
@@ -144,6 +145,24 @@ TEST_F(ClassicScenesTest, YesInTheQuitDialogueQuits) {
     EXPECT_FALSE(engine().quitRequested());
     ASSERT_TRUE(button("/Canvas/QuitDialogue/YesButton").click());
     EXPECT_TRUE(engine().quitRequested());
+}
+
+TEST_F(ClassicScenesTest, MoreGamesAsksForThePublishersPage) {
+    load("Main Menu");
+    const int before = RequestLog::instance().count("link", mainmenuScript::kMoreGamesPage);
+    ASSERT_TRUE(button("/Canvas/MoreButton").click());
+    EXPECT_EQ(RequestLog::instance().count("link", mainmenuScript::kMoreGamesPage), before + 1);
+}
+
+TEST_F(ClassicScenesTest, TheListsDirectWaysOut) {
+    load("Main Menu");
+    engine().findFirst<lvlslct>()->Gameplayy();
+    frames(4);
+    EXPECT_EQ(engine().activeScene().name, "Start Up");
+    load("Main Menu");
+    engine().findFirst<lvlslct>()->backbtn();
+    frames(1);
+    EXPECT_EQ(engine().activeScene().buildIndex, 1);
 }
 
 TEST_F(ClassicScenesTest, PauseFollowsTheBackKeyAndThePanelButtons) {
