@@ -175,7 +175,8 @@ TEST_F(PropsTest, ClassicLevelGoalRaisesProgressOnceWhenAhead) {
         EXPECT_EQ(Prefs::getInt("succcessful"), 10);
         destroy(goalObj);
         destroy(panel);
-        seconds(0.1);  // the classic menu scene is not part of this run: the load is refused
+        seconds(0.1);
+        EXPECT_EQ(host.engine().activeScene().name, "Main Menu");
     }
 }
 

@@ -124,7 +124,7 @@ TEST(Console, BadScriptsStopWithCodeTwoNamingTheProblem) {
         {"load GamePlay\ncall gameScript.nosuch", "unknown method gameScript.nosuch"},
         // Scenes by name and build index.
         {"load \"No Such Place\"", "cannot load scene \"No Such Place\": There is no scene \"No Such Place\""},
-        {"load #3", "no scene at build index 3 (the build list has 3)"},
+        {"load #99", "no scene at build index 99 (the build list has "},
         {"load #1e30", "load #N takes a whole number from 0 to 2147483647, not 1e30"},
         // Children.
         {"load GamePlay\nexpect active /Levels/#8 == true", "/Levels has 8 children: no child #8"},
