@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/keys.hpp"
+#include "platform/services/system_services.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
-#include "platform/services/request_log.hpp"
 
 namespace tillmark {
 
@@ -68,13 +68,12 @@ void mainmenuScript::onYes() { Engine::current().requestQuit(); }
 void mainmenuScript::onNO() { setActive(quitdialogue, false); }
 
 void mainmenuScript::more() {
-    // Outbound pages are requests to the platform, counted like sounds and adverts.
-    RequestLog::instance().record("link", kMoreGamesPage);
-    Log::info(std::string("Open page ") + kMoreGamesPage);
+    SystemServices::of(Engine::current()).openLink(moreGamesPage);
 }
 
 void mainmenuScript::describe(ClassBuilder<mainmenuScript>& c) {
-    c.field("loading", &mainmenuScript::loading)
+    c.field("moreGamesPage", &mainmenuScript::moreGamesPage)
+        .field("loading", &mainmenuScript::loading)
         .field("quitdialogue", &mainmenuScript::quitdialogue)
         .field("helpdialogue", &mainmenuScript::helpdialogue)
         .field("selectionsDialogue", &mainmenuScript::selectionsDialogue)

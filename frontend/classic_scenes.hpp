@@ -14,8 +14,7 @@ namespace tillmark {
 
 class mainmenuScript : public Script {
 public:
-    static constexpr const char* kMoreGamesPage = "https://play.google.com/store/apps/dev?id=Velmora+Games";
-
+    std::string moreGamesPage = "https://play.google.com/store/apps/dev?id=Velmora+Games";
     Handle<GameObject> loading;
     Handle<GameObject> quitdialogue;
     Handle<GameObject> helpdialogue;

@@ -6,10 +6,10 @@
 
 #include "gameplay/drive_controllers.hpp"
 #include "gameplay/props.hpp"
+#include "platform/services/system_services.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
-#include "platform/services/request_log.hpp"
 
 namespace tillmark {
 namespace {
@@ -149,9 +149,10 @@ TEST_F(ClassicScenesTest, YesInTheQuitDialogueQuits) {
 
 TEST_F(ClassicScenesTest, MoreGamesAsksForThePublishersPage) {
     load("Main Menu");
-    const int before = RequestLog::instance().count("link", mainmenuScript::kMoreGamesPage);
+    const SystemServices& links = SystemServices::of(engine());
     ASSERT_TRUE(button("/Canvas/MoreButton").click());
-    EXPECT_EQ(RequestLog::instance().count("link", mainmenuScript::kMoreGamesPage), before + 1);
+    EXPECT_EQ(links.linksOpened(), 1);
+    EXPECT_EQ(links.lastLink(), engine().findFirst<mainmenuScript>()->moreGamesPage);
 }
 
 TEST_F(ClassicScenesTest, TheListsDirectWaysOut) {
