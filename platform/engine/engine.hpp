@@ -77,6 +77,9 @@ public:
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
     void destroy(GameObject& object);
     void destroy(Component& component);
+    // Removes a tree at once, telling only the components that woke: for what
+    // a refused build made.
+    void discard(GameObject& object) { destroyNow({&object}); }
     void keepAcrossScenes(GameObject& object);
     // A copy of an object and its children, with every registered field of every
     // registered component copied and references inside the tree pointing at the

@@ -390,8 +390,9 @@ GameObject* SceneFiles::instantiate(Engine& engine, const std::string& prefabNam
     engine.beginBatch();
     GameObject* root = b.object(desc, parent, nullptr, "<instantiate>", error);
     bool ok = root && b.setFields(error);
+    // A prefab refused half-way goes before any of its objects wakes.
+    if (!ok && root) engine.discard(*root);
     engine.endBatch();
-    if (!ok && root) engine.destroy(*root);
     return ok ? root : nullptr;
 }
 

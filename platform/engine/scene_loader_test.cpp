@@ -55,6 +55,16 @@ private:
 };
 TILLMARK_REGISTER(LoaderProbe);
 
+// Counts the wake-ups of every instance.
+class WakeCounter : public Script {
+public:
+    static inline int woken = 0;
+    void awake() override { ++woken; }
+    void onEnable() override { ++woken; }
+    static void describe(ClassBuilder<WakeCounter>&) {}
+};
+TILLMARK_REGISTER(WakeCounter);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,6 +189,18 @@ TEST_F(SceneLoaderTest, PrefabInstancesAreRenamedMovedAndOverridden) {
     GameObject* c3 = files->instantiate(engine, "Cart", nullptr, error);
     ASSERT_NE(c3, nullptr) << error;
     EXPECT_EQ(c3->getComponent<LoaderProbe>()->target.get(), c3->findChild("Wheel"));
+}
+
+TEST_F(SceneLoaderTest, APrefabRefusedHalfWayGoesBeforeAnyOfItWakes) {
+    write("prefabs/Broken.json", R"({"name": "Broken", "components": [{"type": "WakeCounter"}],
+        "children": [{"name": "Part", "components": [{"type": "WakeCounter"},
+                                                       {"type": "LoaderProbe", "target": "Missing"}]}]})");
+    WakeCounter::woken = 0;
+    std::size_t before = engine.objects().size();
+    EXPECT_EQ(files->instantiate(engine, "Broken", nullptr, error), nullptr);
+    EXPECT_NE(error.find("Missing"), std::string::npos) << error;
+    EXPECT_EQ(WakeCounter::woken, 0);
+    EXPECT_EQ(engine.objects().size(), before);
 }
 
 TEST_F(SceneLoaderTest, GridEntriesLayOutNumberedCopies) {
