@@ -54,6 +54,13 @@ protected:
         return false;
     }
 
+    // What a viewer does to the advert on screen; each must be possible then.
+    using Act = std::function<void()>;
+    const Act finish = [this] { EXPECT_EQ(ads.overlay().finish(), std::nullopt); };
+    const Act close = [this] { EXPECT_EQ(ads.overlay().close(), std::nullopt); };
+    const Act skip = [this] { EXPECT_EQ(ads.overlay().skip(), std::nullopt); };
+    const Act back = [this] { ads.overlay().dismiss(); };
+
     Engine engine;
     FrameBasics basics;
     AdServices ads;

@@ -29,7 +29,7 @@ void NetworkThread::submit(Work work) {
 void NetworkThread::advanceTo(double seconds) {
     std::unique_lock lock(mutex_);
     if (seconds > now_) now_ = seconds;
-    wake_.notify_one();
+    if (hasDue()) wake_.notify_one();
     idle_.wait(lock, [this] { return stopping_ || (!busy_ && !hasDue()); });
 }
 

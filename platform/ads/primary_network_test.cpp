@@ -121,15 +121,11 @@ TEST_F(PrimaryTest, AnInterstitialSendsTheGameToTheBackgroundUntilItIsClosed) {
 }
 
 TEST_F(PrimaryTest, ARewardIsEarnedOnceForAVideoWatchedToItsEndAndNeverForASkippedOne) {
-    auto finish = [this] { EXPECT_EQ(ads.overlay().finish(), std::nullopt); };
-    auto close = [this] { EXPECT_EQ(ads.overlay().close(), std::nullopt); };
-    auto skip = [this] { EXPECT_EQ(ads.overlay().skip(), std::nullopt); };
-    auto back = [this] { ads.overlay().dismiss(); };
     auto watch = [this] { seconds(15.1); };  // the default length, on screen
     auto part = [this] { seconds(3); };
     struct Case {
         const char* what;
-        std::vector<std::function<void()>> viewer;
+        std::vector<Act> viewer;
         int rewards;
     } cases[] = {
         {"watched on screen, then closed", {watch, close}, 1},
