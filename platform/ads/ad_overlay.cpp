@@ -157,10 +157,18 @@ void AdOverlay::fill(GuiRect rect, Color color) {
 
 void AdOverlay::drawBanner(GuiRect r, std::size_t advert, bool testAdvert) {
     const HouseAdvert& a = HouseAds::catalogue().at(advert);
+    float u = adDensity(), pad = 6 * u;
     fill(r, colorOf(a.crop, 0.55f));
-    float pad = r.height * 0.12f;
-    Gui::label({r.x + pad, r.y, r.width - 2 * pad, r.height}, a.title + " - play now", style(r.height * 0.32f, "middle left"));
-    Gui::label({r.x + pad, r.y, r.width - 2 * pad, r.height}, testAdvert ? "Test ad" : "Ad", style(r.height * 0.2f, "upper right"));
+    GuiRect text = r;
+    if (r.height >= r.width / 2) {
+        // A medium rectangle has room for the poster above its text.
+        float posterHeight = r.width * 9 / 16;
+        Gui::drawTexture({r.x, r.y, r.width, posterHeight}, poster(advert, ScreenOrientation::Landscape));
+        text = {r.x, r.y + posterHeight, r.width, r.height - posterHeight};
+    }
+    Gui::label({text.x + pad, text.y, text.width - 2 * pad, text.height}, a.title + " - play now",
+               style(std::min(text.height * 0.32f, 16 * u), "middle left", true));
+    Gui::label({r.x + pad, r.y + u, r.width - 2 * pad, 12 * u}, testAdvert ? "Test ad" : "Ad", style(9 * u, "upper right"));
 }
 
 void AdOverlay::drawFullScreen() {
