@@ -1,9 +1,15 @@
-// A whole 430-second GamePlay level, headless at 60 frames a second: how many
-// simulated seconds one wall second buys, and the peak memory it takes.
+// Whole 430-second GamePlay levels, headless at 60 frames a second, one after
+// another in one process: how many simulated seconds one wall second buys per
+// level, against the floor of an empty engine frame measured in the same run;
+// the heap allocations a frame makes once the level is under way; and the peak
+// memory of the run.
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "core/shared_services.hpp"
 #include "platform/engine/log.hpp"
@@ -13,27 +19,91 @@
 
 using namespace tillmark;
 
-int main() {
-    Log::setInfoEcho(false);
+namespace {
+
+// Every heap allocation of the process goes through these.
+std::atomic<long long> g_allocations{0};
+
+constexpr double kDt = 1.0 / 60.0;
+constexpr int kLevelFrames = 430 * 60 + 150;  // the level runs out, then its failed panel
+constexpr int kSteadyFrames = 600;            // the last ten seconds, counted for allocations
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct Result {
+    double perFrame = 0;       // wall seconds
+    double allocsPerFrame = 0;  // over the steady frames
+    bool timedOut = false;
+};
+
+Result playLevel(int level) {
+    resetProcessStatics();
     GameHost host({"", "", 1});
     Prefs::setInt("modeselectionz", 1);
-    GuiManagers::lvlNumber = 1;
-    if (!host.loadNow("GamePlay")) return 1;
-    constexpr double dt = 1.0 / 60.0;
+    GuiManagers::lvlNumber = level;
+    Result r;
+    if (!host.loadNow("GamePlay")) return r;
+    Engine& engine = host.engine();
     // The first task prompt holds the clock until it is dismissed.
-    host.engine().frame(dt);
-    GameObject* ok = host.engine().findPath("/Canvas/PromptPanel/OkButton");
+    engine.frame(kDt);
+    GameObject* ok = engine.findPath("/Canvas/PromptPanel/OkButton");
     if (Button* b = ok ? ok->getComponent<Button>() : nullptr) b->click();
-    constexpr int frames = 430 * 60 + 150;  // the level runs out, then its failed panel
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) host.engine().frame(dt);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    long long allocs = 0;
+    for (int i = 0; i < kLevelFrames; ++i) {
+        if (i == kLevelFrames - kSteadyFrames) allocs = g_allocations;
+        engine.frame(kDt);
+    }
+    r.perFrame = seconds(std::chrono::steady_clock::now() - t0) / kLevelFrames;
+    r.allocsPerFrame = static_cast<double>(g_allocations - allocs) / kSteadyFrames;
+    r.timedOut = Prefs::getInt("faileddd") == 10;
+    return r;
+}
+
+// The floor: the engine's own frame with nothing in it.
+double emptyFrame() {
+    Engine engine;
+    constexpr int n = 200000;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) engine.frame(kDt);
+    return seconds(std::chrono::steady_clock::now() - t0) / n;
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main() {
+    Log::setInfoEcho(false);
+    const double floor = emptyFrame();
+    std::printf("level_bench: floor, an empty engine frame: %.2f us\n", floor * 1e6);
+    struct Level {
+        int number;
+        double goal;  // times real time
+    };
+    const Level levels[] = {{1, 2000}, {2, 2000}, {6, 2000}, {7, 3000}, {8, 3000}};
+    bool allMet = true, allRan = true;
+    for (const Level& l : levels) {
+        Result r = playLevel(l.number);
+        double speed = kDt / r.perFrame;
+        bool met = speed >= l.goal;
+        allMet = allMet && met;
+        allRan = allRan && r.timedOut;
+        std::printf("level_bench: level %d: %6.1f us a frame (%5.0fx the floor), %5.0f times real time (goal %4.0f: %s), "
+                    "%.1f allocations a frame, ran out of time: %s\n",
+                    l.number, r.perFrame * 1e6, r.perFrame / floor, speed, l.goal, met ? "met" : "MISSED",
+                    r.allocsPerFrame, r.timedOut ? "yes" : "NO");
+    }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    double simulated = frames * dt;
-    std::printf("level_bench: %d frames (%.0f simulated s) in %.3f wall s: %.0f simulated s per wall s, %.1f us per frame\n",
-                frames, simulated, wall, simulated / wall, wall * 1e6 / frames);
-    std::printf("level_bench: peak memory %.1f MiB\n", ru.ru_maxrss / 1024.0);
-    std::printf("level_bench: level failed on time-out: %s\n", Prefs::getInt("faileddd") == 10 ? "yes" : "NO");
-    return Prefs::getInt("faileddd") == 10 ? 0 : 1;
+    double peak = ru.ru_maxrss / 1024.0;
+    std::printf("level_bench: peak memory %.1f MiB (goal 40: %s)\n", peak, peak <= 40 ? "met" : "MISSED");
+    std::printf("level_bench: goals %s\n", allMet && peak <= 40 ? "met" : "MISSED");
+    return allRan ? 0 : 1;
 }

@@ -14,6 +14,7 @@ namespace {
 Engine* g_current = nullptr;
 constexpr int kBackgroundLoadFrames = 3;
 constexpr double kTimeEpsilon = 1e-9;
+constexpr std::string_view kUntagged = "Untagged";  // the default tag, not indexed
 }  // namespace
 
 // --- sequences
@@ -169,6 +170,7 @@ bool Engine::switchScene(const std::string& name, std::string& error) {
 GameObject& Engine::createObject(std::string name, GameObject* parent) {
     auto o = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *o;
+    ref.serial_ = ++objectSerial_;
     objects_.push_back(std::move(o));
     if (parent) {
         ref.parent_ = parent;
@@ -297,7 +299,13 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
             if (c->awoken_) c->onDestroy();
     for (GameObject* r : roots)
         if (r->parent_ && !r->parent_->freed_) std::erase(r->parent_->children_, r);
-    for (GameObject* o : subtree) o->freed_ = true;
+    bool anyTagged = false;
+    for (GameObject* o : subtree) {
+        o->freed_ = true;
+        anyTagged = anyTagged || o->tag_ != kUntagged;
+    }
+    if (anyTagged)
+        for (auto& [tag, list] : tagged_) std::erase_if(list, [](GameObject* x) { return x->freed_; });
     std::erase_if(scripts_, [](Script* s) { return s->gameObject().freed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->freed_; });
 }
@@ -342,9 +350,26 @@ std::vector<GameObject*> Engine::roots() const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) return o.get();
+    if (tag == kUntagged) {
+        for (auto& o : objects_)
+            if (o->activeInHierarchy_ && !o->pendingDestroy_ && o->tag_ == tag) return o.get();
+        return nullptr;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_ && !o->pendingDestroy_) return o;
     return nullptr;
+}
+
+void Engine::retagged(GameObject& o, const std::string& oldTag) {
+    if (oldTag != kUntagged)
+        if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second, &o);
+    if (o.tag_ == kUntagged) return;
+    auto& list = tagged_[o.tag_];
+    auto at = std::upper_bound(list.begin(), list.end(), o.serial_,
+                               [](std::uint64_t s, const GameObject* x) { return s < x->serial_; });
+    list.insert(at, &o);
 }
 
 GameObject* Engine::find(std::string_view nameOrPath) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/game_object.hpp"
@@ -94,6 +95,8 @@ public:
     std::vector<GameObject*> roots() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     GameObject* findWithTag(std::string_view tag) const;      // first active one
+    // Keeps the tag index true; called by GameObject::setTag.
+    void retagged(GameObject& o, const std::string& oldTag);
     GameObject* find(std::string_view nameOrPath) const;      // active objects only
     GameObject* findPath(std::string_view path) const;        // "/A/B", inactive ones too
     // First live instance: the first whose object is active, or the first at all.
@@ -206,6 +209,14 @@ private:
     PendingScene pendingScene_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Tagged objects by tag, in creation order ("Untagged" is not kept), so
+    // the per-frame tag lookups of the scripts do not walk every object.
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
+    std::uint64_t objectSerial_ = 0;
     std::vector<Script*> scripts_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;

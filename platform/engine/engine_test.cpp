@@ -239,6 +239,18 @@ TEST_F(EngineTest, LookupsFindTheFirstActiveMatch) {
     EXPECT_EQ(kid.path(), "/Marker/Kid");
     a.setActive(true);
     EXPECT_EQ(engine.findWithTag("tool"), &a);
+    // Tagged late, an older object still comes first; retagged or destroyed, it is gone.
+    GameObject& older = engine.createObject("Older");
+    b.setTag("home");
+    older.setTag("home");
+    kid.setTag("home");
+    EXPECT_EQ(engine.findWithTag("home"), &b);
+    b.setTag("tool");
+    EXPECT_EQ(engine.findWithTag("home"), &kid);
+    engine.destroy(kid);
+    frames(1);
+    EXPECT_EQ(engine.findWithTag("home"), &older);
+    EXPECT_EQ(engine.findWithTag("Untagged"), nullptr);
 }
 
 class Keeper : public SingletonScript<Keeper> {

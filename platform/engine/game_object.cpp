@@ -172,6 +172,13 @@ void GameObject::setActive(bool on) {
     refreshActive(parent_ ? parent_->activeInHierarchy() : true);
 }
 
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(t);
+    engine_.retagged(*this, old);
+}
+
 void GameObject::setParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
     Vec3 pos = transform_.position();

@@ -143,7 +143,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string t) { tag_ = std::move(t); }
+    void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -196,6 +196,7 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
     bool freed_ = false;  // told it is destroyed; freed by the engine in this pass
+    std::uint64_t serial_ = 0;  // creation order, for the engine's tag index
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
