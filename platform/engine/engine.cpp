@@ -422,14 +422,14 @@ Component* Engine::findFirst(std::string_view className) const {
     return fallback;
 }
 
-void Engine::scheduleCall(Script& owner, double seconds, std::function<void()> fn) {
-    calls_.push_back({owner.id(), time_ + std::max(0.0, seconds), callOrder_++, std::move(fn)});
+void Engine::scheduleCall(Script& owner, double seconds, void (Script::*method)()) {
+    calls_.push_back({owner.id(), time_ + std::max(0.0, seconds), callOrder_++, method});
 }
 
 void Engine::cancelCalls(Script& owner) {
     ObjectId id = owner.id();
     for (auto& c : calls_)
-        if (c.owner == id) c.fn = nullptr;
+        if (c.owner == id) c.method = nullptr;
 }
 
 template <class F>
@@ -443,19 +443,25 @@ void Engine::forEachLiveScript(F&& f) {
 
 void Engine::runDelayedCalls() {
     if (timeScale_ <= 0) return;
-    std::vector<DelayedCall> due;
-    std::vector<DelayedCall> later;
-    for (auto& c : calls_) {
-        if (!c.fn || !Object::resolve(c.owner)) continue;
-        (c.due <= time_ + kTimeEpsilon ? due : later).push_back(std::move(c));
+    // Due calls move out, the rest close up in place: no allocation once the
+    // lists have grown to a level's size.
+    dueCalls_.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+        DelayedCall& c = calls_[i];
+        if (!c.method || !Object::resolve(c.owner)) continue;
+        if (c.due <= time_ + kTimeEpsilon) dueCalls_.push_back(c);
+        else calls_[kept++] = c;
     }
-    calls_ = std::move(later);
-    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    calls_.resize(kept);
+    std::sort(dueCalls_.begin(), dueCalls_.end(), [](const DelayedCall& a, const DelayedCall& b) {
         return a.due < b.due || (a.due == b.due && a.order < b.order);
     });
-    for (auto& c : due) {
+    // By index: a call may schedule more, which join calls_ for a later pass.
+    for (std::size_t i = 0; i < dueCalls_.size(); ++i) {
+        const DelayedCall c = dueCalls_[i];
         auto* owner = static_cast<Script*>(Object::resolve(c.owner));
-        if (owner && !owner->gameObject().pendingDestroy_) c.fn();
+        if (owner && !owner->gameObject().pendingDestroy_) (owner->*c.method)();
     }
 }
 

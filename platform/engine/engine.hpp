@@ -154,7 +154,7 @@ public:
     void shutdown();  // quit: scripts are told, modules flush
 
     // used by Script / GameObject
-    void scheduleCall(Script& owner, double seconds, std::function<void()> fn);
+    void scheduleCall(Script& owner, double seconds, void (Script::*method)());
     void cancelCalls(Script& owner);
     void registerComponent(Component& c);
     void deliverActivation(GameObject& o);
@@ -178,7 +178,7 @@ private:
         ObjectId owner;
         double due;
         std::uint64_t order;
-        std::function<void()> fn;
+        void (Script::*method)();  // null once cancelled
     };
     struct PendingScene {
         std::string name;
@@ -221,6 +221,7 @@ private:
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
     std::vector<DelayedCall> calls_;
+    std::vector<DelayedCall> dueCalls_;  // scratch of the delayed-call pass
     std::uint64_t callOrder_ = 0;
     std::vector<EngineModule*> modules_;
     MainThreadQueue mainThread_;

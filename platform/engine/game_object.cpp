@@ -107,8 +107,8 @@ void Component::setEnabled(bool on) {
 
 Script::~Script() = default;
 
-void Script::scheduleCall(double seconds, std::function<void()> fn) {
-    gameObject().engine().scheduleCall(*this, seconds, std::move(fn));
+void Script::scheduleCall(double seconds, void (Script::*method)()) {
+    gameObject().engine().scheduleCall(*this, seconds, method);
 }
 
 void Script::cancelInvokes() { gameObject().engine().cancelCalls(*this); }

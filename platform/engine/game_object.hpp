@@ -117,8 +117,8 @@ public:
     // dies with the script.
     template <class T>
     void invokeAfter(double seconds, void (T::*method)()) {
-        T* self = static_cast<T*>(this);
-        scheduleCall(seconds, [self, method] { (self->*method)(); });
+        // As a method of Script, so a delayed call holds no closure to allocate.
+        scheduleCall(seconds, static_cast<void (Script::*)()>(method));
     }
     void cancelInvokes();
     // Runs the sequence's body up to its first wait, then keeps it until it ends or
@@ -129,7 +129,7 @@ public:
 
 private:
     friend class Engine;
-    void scheduleCall(double seconds, std::function<void()> fn);
+    void scheduleCall(double seconds, void (Script::*method)());
     std::vector<Sequence> sequences_;
     std::uint64_t stopCount_ = 0;
     bool started_ = false;
