@@ -1,6 +1,6 @@
 #pragma once
-// A ray-cast wheel: how it is built (WheelSettings), what the driver asks of it
-// and what the world reports back. The forces come from the wheel model.
+// A ray-cast wheel: how it is built, what the driver asks of it and what the
+// world reports back. The forces come from the wheel model.
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/registry.hpp"
 
@@ -9,8 +9,12 @@ namespace tillmark {
 class PhysicsWorld;
 class Rigidbody;
 
-// How one wheel is built; scene data sets these by name on the WheelCollider.
-struct WheelSettings {
+// A wheel on the nearest Rigidbody above it, of any number on that body. The
+// suspension hangs from the object's position along the body's down direction.
+// Units are SI; the build is read afresh each step, so changes apply at once.
+class WheelCollider : public Component {
+public:
+    // How the wheel is built.
     float radius = 0.5f;               // m
     float suspensionDistance = 0.3f;   // m of travel below the mount
     float spring = 20000;              // N/m: suspension force per metre of compression
@@ -18,16 +22,12 @@ struct WheelSettings {
     float friction = 1;                // N/N: grip, the most ground force per newton of load
     float rollingResistance = 0.015f;  // N/N: force against rolling per newton of load
     float wheelMass = 20;              // kg: its spin inertia (as a disc) while off the ground
-};
-
-// A wheel on the nearest Rigidbody above it, of any number on that body. The
-// suspension hangs from the object's position along the body's down direction.
-class WheelCollider : public Component, public WheelSettings {
-public:
+    // What the driver asks of it.
     float motorTorque = 0;  // N·m; positive drives forwards
     float brakeTorque = 0;  // N·m
     float steerAngle = 0;   // degrees, positive turns right
-    float rpm = 0;          // revolutions per minute, written by the world each step
+    // What the world reports.
+    float rpm = 0;          // revolutions per minute, written each step
 
     ~WheelCollider() override;
     void onEnable() override;

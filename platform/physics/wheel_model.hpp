@@ -1,7 +1,6 @@
 #pragma once
 // The ray-cast wheel model: one vehicle's wheels as impulses on its body,
-// worked out before the world steps. Each wheel's WheelSettings say how it is
-// built, its driver inputs what is asked of it.
+// worked out before the world steps from each wheel's build and driver inputs.
 #include <vector>
 
 #include <LinearMath/btVector3.h>
