@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/game_host.hpp"
@@ -22,6 +24,20 @@ public:
     void onControllerColliderHit(const ControllerColliderHit& h) override { heard.push_back("cc:" + h.gameObject->tag()); }
     void onParticleCollision(GameObject& o) override { heard.push_back("particle:" + o.tag()); }
     int count(const std::string& what) const { return static_cast<int>(std::count(heard.begin(), heard.end(), what)); }
+};
+
+// Logs like ContactLog and switches a collider off at the first report it hears.
+class SwitchOffOnContact : public ContactLog {
+public:
+    Collider* target = nullptr;
+    void onTriggerEnter(Collider& c) override {
+        ContactLog::onTriggerEnter(c);
+        target->setEnabled(false);
+    }
+    void onCollisionEnter(const Collision& c) override {
+        ContactLog::onCollisionEnter(c);
+        target->setEnabled(false);
+    }
 };
 
 struct World : ::testing::Test {
@@ -137,6 +153,40 @@ TEST_F(World, ASwitchedOffOrDestroyedColliderStopsReporting) {
     EXPECT_EQ(log.count("enter:B"), 0);
 }
 
+TEST_F(World, AColliderSwitchedOffByAReportSaysNothingMoreWhileItsObjectStaysActive) {
+    // A box meets two others in the same step and switches its own collider off
+    // at the first report: the second pair is not reported to either side.
+    struct Case {
+        const char* what;
+        bool trigger;
+        float moverY, cellY;  // a trigger overlaps at once; a solid box falls onto the cells
+        int steps;
+    };
+    const Case cases[] = {{"triggers", true, 0, 0, 2}, {"collisions", false, 1, -0.5f, 60}};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        z += 10;
+        GameObject& a = box("A", {-0.55f, c.cellY, z}, {1, 1, 1}, c.trigger, "A");
+        GameObject& b = box("B", {0.55f, c.cellY, z}, {1, 1, 1}, c.trigger, "B");
+        auto& aLog = a.addComponent<ContactLog>();
+        auto& bLog = b.addComponent<ContactLog>();
+        GameObject& mover = box("Mover", {0, c.moverY, z}, {1, 1, 1}, c.trigger, "Mover");
+        auto& rb = mover.addComponent<Rigidbody>();
+        rb.isKinematic = c.trigger;
+        auto& log = mover.addComponent<SwitchOffOnContact>();
+        log.target = mover.getComponent<BoxCollider>();
+        steps(c.steps);
+        std::string kind = c.trigger ? "enter:" : "hit:";
+        int heardA = log.count(kind + "A"), heardB = log.count(kind + "B");
+        EXPECT_EQ(heardA + heardB, 1);
+        EXPECT_TRUE(mover.activeInHierarchy());
+        // The cell the mover did not hear of did not hear of the mover either.
+        const ContactLog& other = heardA ? bLog : aLog;
+        EXPECT_EQ(other.count(kind + "Mover"), 0);
+    }
+}
+
 TEST_F(World, CollisionsReachBothObjectsWithTheOtherTag) {
     GameObject& floor = ground();
     auto& floorLog = floor.addComponent<ContactLog>();
@@ -171,6 +221,22 @@ TEST_F(World, RayCastsReturnObjectPointNormalAndTextureCoordinate) {
     EXPECT_EQ(hit.gameObject, &plane);
     EXPECT_FALSE(Physics::raycast({2, 5, -2}, {0, 1, 0}, hit));
     EXPECT_FALSE(Physics::raycast({2, 5, -2}, {0, -1, 0}, hit, 3.0f, false));
+}
+
+TEST_F(World, RayCastsWithoutAPositiveLengthHitNothing) {
+    box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    box("Roof", {0, 4, 0}, {10, 1, 10});
+    box("Crate", {3, 0.5f, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 2, 0}, {0, 1, 0}, hit, 5));
+    // Cast up from between floor and roof: a negative length would reach the
+    // floor behind the ray, an unbounded one the roof ahead, and one of zero
+    // starts inside the crate.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (float length : {0.0f, -5.0f, -inf, nan}) {
+        EXPECT_FALSE(Physics::raycast({0, 2, 0}, {0, 1, 0}, hit, length)) << length;
+        EXPECT_FALSE(Physics::raycast({3, 0.5f, 0}, {0, 1, 0}, hit, length)) << length;
+    }
 }
 
 TEST_F(World, WheelsCarryDriveBrakeAndSteerTheBody) {
@@ -212,6 +278,38 @@ TEST_F(World, WheelsCarryDriveBrakeAndSteerTheBody) {
     EXPECT_NEAR(p.y, w[0]->radius, 0.05f);  // the wheel stands on the ground
 }
 
+TEST_F(World, EveryWheelOfALongVehicleCarriesAndRolls) {
+    ground();
+    // 2000 kg on twenty wheels in five rows: each spring takes a twentieth of the weight.
+    GameObject& o = engine.createObject("Trailer");
+    o.transform().setPosition({0, 1.2f, 0});
+    auto& rb = o.addComponent<Rigidbody>();
+    rb.mass = 2000;
+    o.addComponent<BoxCollider>().size = {2.4f, 1, 5.6f};
+    std::vector<WheelCollider*> w;
+    for (float z : {-2.4f, -1.2f, 0.0f, 1.2f, 2.4f})
+        for (float x : {-1.1f, -0.4f, 0.4f, 1.1f}) {
+            GameObject& wheel = engine.createObject("Wheel", &o);
+            wheel.transform().setLocalPosition({x, -0.3f, z});
+            w.push_back(&wheel.addComponent<WheelCollider>());
+        }
+    steps(100);
+    const WheelCollider& first = *w.front();
+    float compression = rb.mass * 9.81f / (static_cast<float>(w.size()) * first.spring);
+    // Mounts hang 0.3 m under the object and reach radius + travel below them.
+    EXPECT_NEAR(o.transform().position().y, 0.3f + first.suspensionDistance + first.radius - compression, 0.002f);
+    EXPECT_NEAR(o.transform().forward().y, 0.0f, 1e-3f);  // level: the last row carries its share
+
+    for (WheelCollider* wheel : w) wheel->motorTorque = 300;
+    steps(50);
+    float v = Vec3::dot(rb.velocity(), o.transform().forward());
+    ASSERT_GT(v, 1.0f);
+    for (WheelCollider* wheel : w) {
+        EXPECT_TRUE(wheel->isGrounded());
+        EXPECT_NEAR(wheel->rpm, v / (2 * kPi * wheel->radius) * 60.0f, 0.05f * wheel->rpm);
+    }
+}
+
 TEST_F(World, ParkedBodiesSleepAndADrivenWheelWakesThem) {
     ground();
     GameObject& body = car({0, 1.0f, 0});
@@ -245,6 +343,29 @@ TEST_F(World, CharacterControllerSlidesAlongWallsAndStandsOnGround) {
     EXPECT_LT(walker.transform().position().z, 2.0f);
     EXPECT_GT(walker.transform().position().x, 1.0f);
     EXPECT_GE(log.count("cc:Wall"), 1);
+}
+
+TEST_F(World, ACharacterThatHitsABodyHearsOfTheColliderItMet) {
+    // One body made of two boxes on child objects; the walker meets each in turn.
+    GameObject& cart = engine.createObject("Cart");
+    cart.transform().setPosition({0, 1, 6});
+    cart.addComponent<Rigidbody>().isKinematic = true;
+    for (auto [name, x] : {std::pair{"Cab", -3.0f}, std::pair{"Trolley", 3.0f}}) {
+        GameObject& part = box(name, {}, {2, 2, 2}, false, name);
+        part.setParent(&cart);
+        part.transform().setLocalPosition({x, 0, 0});
+    }
+    GameObject& walker = engine.createObject("Walker");
+    auto& cc = walker.addComponent<CharacterController>();
+    auto& log = walker.addComponent<ContactLog>();
+    steps(1);
+    for (auto [name, x] : {std::pair{"Cab", -3.0f}, std::pair{"Trolley", 3.0f}}) {
+        SCOPED_TRACE(name);
+        walker.transform().setPosition({x, 1, 0});
+        log.heard.clear();
+        EXPECT_TRUE(cc.move({0, 0, 6}) & CharacterController::CollidedSides);
+        EXPECT_EQ(log.heard, std::vector<std::string>{std::string("cc:") + name});
+    }
 }
 
 TEST_F(World, ParticlesEmitWhileOnAndReportWhatTheyHit) {
