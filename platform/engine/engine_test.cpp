@@ -398,5 +398,37 @@ TEST(Transform, ChildrenFollowTheirParentsPose) {
     EXPECT_NEAR(c.transform().localPosition().x, 2, 1e-5);  // the parent's turn undone
 }
 
+// The world pose is cached per version: whatever moves above a transform, or
+// takes it to another parent, gives it a new version and a fresh pose.
+TEST(Transform, AMoveAboveGivesANewVersionAndAFreshPose) {
+    Engine engine;
+    GameObject& root = engine.createObject("Root");
+    GameObject& mid = engine.createObject("Mid", &root);
+    GameObject& leaf = engine.createObject("Leaf", &mid);
+    GameObject& other = engine.createObject("Other");
+    leaf.transform().setLocalPosition({1, 0, 0});
+    const Transform& t = leaf.transform();
+    auto v = t.version();
+    EXPECT_EQ(t.position(), (Vec3{1, 0, 0}));
+    EXPECT_EQ(t.version(), v);  // reading changes nothing
+    root.transform().setLocalPosition({0, 5, 0});
+    EXPECT_NE(t.version(), v);
+    EXPECT_EQ(t.position(), (Vec3{1, 5, 0}));
+    v = t.version();
+    mid.transform().setLocalEulerAngles({0, 90, 0});
+    EXPECT_NE(t.version(), v);
+    EXPECT_NEAR(t.position().z, -1, 1e-5);
+    EXPECT_NEAR(t.eulerAngles().y, 90, 1e-3);
+    v = t.version();
+    other.transform().setLocalPosition({0, 0, 100});
+    EXPECT_EQ(t.version(), v);  // a stranger's move is not ours
+    leaf.setParent(&other, false);
+    EXPECT_NE(t.version(), v);
+    EXPECT_EQ(t.position(), (Vec3{1, 0, 100}));
+    other.transform().setLocalScale({2, 2, 2});
+    EXPECT_EQ(t.position(), (Vec3{2, 0, 100}));
+    EXPECT_EQ(t.lossyScale(), (Vec3{2, 2, 2}));
+}
+
 }  // namespace
 }  // namespace tillmark

@@ -21,14 +21,30 @@ Transform* Transform::child(std::size_t i) const {
     return c ? &c->transform() : nullptr;
 }
 
-Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (Transform* p = parent(); p; p = p->parent()) {
-        Vec3 ps = p->localScale_;
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
-    }
-    return s;
+std::uint64_t Transform::version() const {
+    std::uint64_t v = localVersion_;
+    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->localVersion_);
+    return v;
 }
+
+const Transform::World& Transform::world() const {
+    std::uint64_t v = version();
+    if (worldVersion_ == v) return world_;
+    // Worked out the same way every point is, so a cached position is exactly
+    // the one transformPoint gives.
+    if (Transform* p = parent()) {
+        const World& pw = p->world();
+        world_.position = p->transformPoint(localPosition_);
+        world_.rotation = pw.rotation * localRotation_;
+        world_.scale = {pw.scale.x * localScale_.x, pw.scale.y * localScale_.y, pw.scale.z * localScale_.z};
+    } else {
+        world_ = {localPosition_, localRotation_, localScale_};
+    }
+    worldVersion_ = v;
+    return world_;
+}
+
+Vec3 Transform::lossyScale() const { return world().scale; }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
     Vec3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
@@ -45,24 +61,18 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return {safe(v.x, localScale_.x), safe(v.y, localScale_.y), safe(v.z, localScale_.z)};
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
-}
+Vec3 Transform::position() const { return world().position; }
 
-Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
-}
+Quat Transform::rotation() const { return world().rotation; }
 
 void Transform::setPosition(Vec3 world) {
     Transform* p = parent();
-    localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(Quat world) {
     Transform* p = parent();
-    localRotation_ = (p ? p->rotation().inverse() * world : world).normalized();
+    setLocalRotation(p ? p->rotation().inverse() * world : world);
 }
 
 void Transform::translate(Vec3 delta, bool worldSpace) {
@@ -74,7 +84,7 @@ void Transform::rotate(Vec3 eulerDeg, bool worldSpace) {
     if (worldSpace)
         setRotation(r * rotation());
     else
-        localRotation_ = (localRotation_ * r).normalized();
+        setLocalRotation(localRotation_ * r);
 }
 
 void Transform::lookAt(Vec3 target, Vec3 up) {
@@ -185,6 +195,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     Quat rot = transform_.rotation();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
+    transform_.moved();
     if (parent_) {
         parent_->children_.push_back(this);
         scene_ = parent_->scene_;

@@ -27,11 +27,20 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        moved();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::euler(deg); }
+    void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -50,16 +59,36 @@ public:
     void rotate(Vec3 eulerDeg, bool worldSpace = false);
     void lookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
 
+    // Changes whenever this transform or one above it moves or changes parent;
+    // equal versions mean an equal world pose.
+    std::uint64_t version() const;
+
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
     std::size_t childCount() const;
     Transform* child(std::size_t i) const;
 
 private:
+    friend class GameObject;
+    // The world pose, worked out once per version.
+    struct World {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const World& world() const;
+    // Versions come from one counter that only grows, so the largest version
+    // on the way up to the root changes with any move above.
+    void moved() { localVersion_ = ++versions_; }
+    static inline std::uint64_t versions_ = 0;
+
     GameObject& owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t localVersion_ = ++versions_;
+    mutable World world_{};
+    mutable std::uint64_t worldVersion_ = 0;
 };
 
 // Base of everything attached to a game object. Only scripts get frame calls;

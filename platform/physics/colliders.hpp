@@ -39,6 +39,7 @@ private:
     int slot_ = -1;                               // index in the world's collider table
     Vec3 syncedPosition_{};
     Quat syncedRotation_{};
+    std::uint64_t syncedVersion_ = 0;  // the transform's version at the last sync
 };
 
 class BoxCollider : public ShapeCollider {

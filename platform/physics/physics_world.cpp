@@ -155,9 +155,12 @@ void PhysicsWorld::flush() {
 // Scripts may have moved objects since the last step: the world follows.
 void PhysicsWorld::syncFromObjects() {
     Impl& m = *impl_;
+    // Transform versions tell what moved, so scenery at rest costs nothing.
     for (Rigidbody* rb : m.bodies) {
         if (!rb->body_) continue;
         Transform& t = rb->transform();
+        if (t.version() == rb->syncedVersion_) continue;
+        rb->syncedVersion_ = t.version();
         Vec3 p = t.position();
         Quat q = t.rotation();
         if (samePose(p, q, rb->syncedPosition_, rb->syncedRotation_)) continue;
@@ -169,6 +172,8 @@ void PhysicsWorld::syncFromObjects() {
     }
     for (ShapeCollider* c : m.shapes) {
         Transform& t = c->transform();
+        if (t.version() == c->syncedVersion_) continue;
+        c->syncedVersion_ = t.version();
         Vec3 p = t.position();
         Quat q = t.rotation();
         if (samePose(p, q, c->syncedPosition_, c->syncedRotation_)) continue;
@@ -191,6 +196,7 @@ void PhysicsWorld::syncToObjects() {
         t.setRotation(q);
         rb->syncedPosition_ = t.position();
         rb->syncedRotation_ = t.rotation();
+        rb->syncedVersion_ = t.version();
     }
 }
 

@@ -74,6 +74,7 @@ private:
     bool comSet_ = false;
     Vec3 syncedPosition_{};
     Quat syncedRotation_{};
+    std::uint64_t syncedVersion_ = 0;  // the transform's version at the last sync
     Vec3 pendingVelocity_{}, pendingAngular_{};
 };
 
