@@ -54,7 +54,7 @@ bool number(const std::string& value, BoardConfig& config, std::string&) {
 }
 
 const Setting kSettings[] = {
-    {"--host", "TILLMARK_BOARD_HOST", "address to listen on (127.0.0.1)",
+    {"--host", "TILLMARK_BOARD_HOST", "address to listen on (127.0.0.1); beyond loopback only with a private code of your own",
      [](const std::string& v, BoardConfig& c, std::string&) {
          c.host = v;
          return !v.empty();
@@ -64,7 +64,7 @@ const Setting kSettings[] = {
      [](const std::string& v, BoardConfig& c, std::string& error) {
          return readCodeFile(v, c.codes.privateCode, error);
      }},
-    {nullptr, "TILLMARK_BOARD_PRIVATE_CODE", "the private code itself",
+    {nullptr, "TILLMARK_BOARD_PRIVATE_CODE", "the 44-character private code itself",
      [](const std::string& v, BoardConfig& c, std::string&) {
          c.codes.privateCode = v;
          return true;
@@ -94,7 +94,7 @@ const Setting kSettings[] = {
          c.redis = {v.substr(0, colon), static_cast<int>(port)};
          return true;
      }},
-    {"--board", "TILLMARK_BOARD_NAME", "board name, the Redis key's last part (main)",
+    {"--board", "TILLMARK_BOARD_NAME", "board name; one database or Redis server holds many (main)",
      [](const std::string& v, BoardConfig& c, std::string&) {
          c.board = v;
          return isBoardName(v);
@@ -105,7 +105,7 @@ const Setting kSettings[] = {
      number<double, 0, 1000000, &BoardConfig::rate>},
     {"--burst", "TILLMARK_BOARD_BURST", "requests a client address may make at once (20)",
      number<double, 1, 1000000, &BoardConfig::burst>},
-    {"--threads", "TILLMARK_BOARD_THREADS", "worker threads, 0 for one per core (0)",
+    {"--threads", "TILLMARK_BOARD_THREADS", "worker threads, 0 for one per core and at least 8 (0)",
      number<int, 0, 256, &BoardConfig::threads>},
 };
 
@@ -165,8 +165,8 @@ bool parseBoardOptions(const std::vector<std::string>& args, const EnvLookup& en
 std::string boardUsage() {
     std::string text = "usage: tillmark-board [OPTION VALUE]...\n";
     for (const Setting& s : kSettings) {
-        std::string name = s.option ? std::string(s.option) + " VALUE" : "";
-        text += "  " + name + std::string(name.size() < 26 ? 26 - name.size() : 1, ' ') + s.env + "\n      " + s.help + "\n";
+        std::string names = s.option ? std::string(s.option) + " VALUE, " + s.env : s.env;
+        text += "  " + names + "\n      " + s.help + "\n";
     }
     return text;
 }

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "board/board_server.hpp"
 #include "board/redis_test_server.hpp"
+#include "board/temp_folder.hpp"
 #include "board/test_codes.hpp"
 #include "board/test_log.hpp"
 
@@ -33,16 +33,8 @@ inline std::string storageName(const ::testing::TestParamInfo<StorageKind>& info
 
 class BoardFixture : public ::testing::TestWithParam<StorageKind> {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/tillmark-board-test-XXXXXX";
-        ASSERT_TRUE(mkdtemp(folder));
-        folder_ = folder;
-    }
-    void TearDown() override {
-        server_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+    void TearDown() override { server_.reset(); }
 
     // The test's board: test codes, any free port, no rate limit.
     BoardConfig config() {
@@ -50,7 +42,7 @@ protected:
         c.port = 0;
         c.codes = {kTestPrivateCode, kTestPublicCode};
         c.storage = GetParam();
-        c.dataDir = folder_;
+        c.dataDir = folder_.path();
         c.rate = 0;
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& ch : name)
@@ -81,7 +73,7 @@ protected:
         return r ? r->body : "";
     }
 
-    std::string folder_;
+    TempFolder folder_{"board-test"};
     TestLog log_;
     std::unique_ptr<BoardServer> server_;
 };

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -15,6 +14,7 @@
 
 #include "board/board_config.hpp"
 #include "board/child_process.hpp"
+#include "board/temp_folder.hpp"
 #include "board/test_codes.hpp"
 #include "board/test_log.hpp"
 #include "platform/net/board_answer.hpp"
@@ -29,16 +29,8 @@ std::string readAll(const std::string& path) {
 
 class BoardProcess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char folder[] = "/tmp/tillmark-board-process-XXXXXX";
-        ASSERT_TRUE(mkdtemp(folder));
-        data_ = folder;
-    }
-    void TearDown() override {
-        process_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(data_.empty()); }
+    void TearDown() override { process_.reset(); }
 
     std::vector<std::string> env() const {
         return {std::string("TILLMARK_BOARD_PRIVATE_CODE=") + kTestPrivateCode,
@@ -64,7 +56,8 @@ protected:
         return 0;
     }
 
-    std::string data_;
+    TempFolder folder_{"board-process"};
+    const std::string data_ = folder_.path();
     std::string output_;
     int launches_ = 0;
     std::unique_ptr<ChildProcess> process_;

@@ -85,6 +85,9 @@ std::unique_ptr<BoardServer> BoardServer::start(const BoardConfig& config, LogSi
     http.set_read_timeout(5);
     http.set_write_timeout(5);
     http.set_keep_alive_timeout(2);
+    // The head and the body of an answer go in two writes; with Nagle's
+    // algorithm the second waits for the client's delayed ACK (40 ms).
+    http.set_tcp_nodelay(true);
     // cpp-httplib's default also sets SO_REUSEPORT, which lets a second
     // service bind the same port and quietly take half the requests.
     http.set_socket_options([](int sock) {

@@ -1,16 +1,17 @@
 #include "board/sqlite_store.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
+
+#include "board/temp_folder.hpp"
 
 namespace tillmark::board {
 namespace {
 
 TEST(SqliteStore, AFileThatIsNoBoardIsRefusedAndLeftAlone) {
-    std::string path = "/tmp/tillmark-board-damaged-" + std::to_string(getpid()) + ".db";
+    TempFolder folder("board-damaged");
+    std::string path = folder.path() + "/board.db";
     std::string junk(8192, 'j');
     std::ofstream(path) << junk;
     std::string error;
@@ -20,23 +21,20 @@ TEST(SqliteStore, AFileThatIsNoBoardIsRefusedAndLeftAlone) {
     std::ifstream in(path);
     std::string kept((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(kept, junk);
-    std::filesystem::remove(path);
 }
 
 TEST(SqliteStore, BoardsInOneFileAreApart) {
-    std::string path = "/tmp/tillmark-board-two-" + std::to_string(getpid()) + ".db";
+    TempFolder folder("board-two");
+    std::string path = folder.path() + "/board.db";
     std::string error;
-    {
-        auto spring = SqliteStore::open(path, "spring", 2, error);
-        auto autumn = SqliteStore::open(path, "autumn", 2, error);
-        ASSERT_TRUE(spring && autumn) << error;
-        ASSERT_TRUE(spring->submit("Ann", 5, error)) << error;
-        ASSERT_TRUE(autumn->submit("Ann", 9, error)) << error;
-        std::vector<BoardEntry> top;
-        ASSERT_TRUE(spring->top(10, top, error));
-        EXPECT_EQ(top, (std::vector<BoardEntry>{{"Ann", 5}}));
-    }
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    auto spring = SqliteStore::open(path, "spring", 2, error);
+    auto autumn = SqliteStore::open(path, "autumn", 2, error);
+    ASSERT_TRUE(spring && autumn) << error;
+    ASSERT_TRUE(spring->submit("Ann", 5, error)) << error;
+    ASSERT_TRUE(autumn->submit("Ann", 9, error)) << error;
+    std::vector<BoardEntry> top;
+    ASSERT_TRUE(spring->top(10, top, error));
+    EXPECT_EQ(top, (std::vector<BoardEntry>{{"Ann", 5}}));
 }
 
 }  // namespace
