@@ -130,6 +130,10 @@ bool validate(const BoardConfig& config, std::string& error) {
         error = "the public code must be 1 to 64 characters: letters, digits, '-' or '_'";
     } else if (config.codes.publicCode == config.codes.privateCode) {
         error = "the public code must differ from the private code";
+    } else if (!isBoardName(config.board)) {
+        error = "the board name must be 1 to 64 characters: letters, digits, '-' or '_'";
+    } else if (config.lines < 1 || config.lines > 1000) {
+        error = "an answer lists 1 to 1000 entries";
     } else if (usesDevelopmentCode(config) && !isLoopback(config.host)) {
         error = "the development private code only listens on loopback; set TILLMARK_BOARD_PRIVATE_CODE or "
                 "--private-code-file to listen on " + config.host;

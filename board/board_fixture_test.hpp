@@ -31,6 +31,9 @@ inline std::string storageName(const ::testing::TestParamInfo<StorageKind>& info
     return info.param == StorageKind::Redis ? "Redis" : "Sqlite";
 }
 
+// So that test names read "GetParam() = redis" rather than the value's bytes.
+inline void PrintTo(StorageKind kind, std::ostream* out) { *out << (kind == StorageKind::Redis ? "redis" : "sqlite"); }
+
 class BoardFixture : public ::testing::TestWithParam<StorageKind> {
 protected:
     void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }

@@ -22,7 +22,9 @@ public:
     void setWeb(std::unique_ptr<WebRequests> web);
 
     // The score board's addresses for a screen whose scene set `scene`
-    // (empty fields: the scene set none).
+    // (empty fields: the scene set none). Main thread only. The private
+    // address holds the write code: it is never drawn, logged or sent to
+    // the analytics.
     BoardAddresses boardAddresses(const BoardAddresses& scene);
 
     void quitting() override;
