@@ -1,5 +1,6 @@
 #include "board/board_request.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -97,9 +98,9 @@ BoardRequest parseBoardRequest(std::string_view method, std::string_view target,
 std::string maskedTarget(std::string_view target, std::string_view privateCode) {
     std::string path(pathOf(target));
     if (path.empty() || path[0] != '/') return "*";
-    std::size_t firstEnd = path.find('/', 1);
-    if (path.compare(1, firstEnd == std::string::npos ? std::string::npos : firstEnd - 1, "health") != 0)
-        path.replace(1, firstEnd == std::string::npos ? std::string::npos : firstEnd - 1, "*");
+    // The first segment is where a code goes, right or wrong.
+    std::size_t firstLength = std::min(path.find('/', 1), path.size()) - 1;
+    if (path.compare(1, firstLength, "health") != 0) path.replace(1, firstLength, "*");
     if (!privateCode.empty()) {
         for (std::size_t at = path.find(privateCode); at != std::string::npos; at = path.find(privateCode, at + 1))
             path.replace(at, privateCode.size(), "*");

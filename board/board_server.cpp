@@ -135,9 +135,13 @@ std::unique_ptr<BoardServer> BoardServer::start(const BoardConfig& config, LogSi
         return nullptr;
     }
     http.deepenBacklog();
-    s.listener_ = std::thread([&http] { http.listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    s.listener_ = std::thread([&http, ended] {
+        http.listen_after_bind();
+        *ended = true;
+    });
     // stop() is only heard once the listener runs.
-    while (!http.is_running()) std::this_thread::yield();
+    while (!http.is_running() && !*ended) std::this_thread::yield();
 
     LogLine line("info", "listening");
     line.add("host", config.host).add("port", s.port_);
