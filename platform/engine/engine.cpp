@@ -180,6 +180,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     } else {
         ref.scene_ = building_ ? building_ : scene_.get();
         ref.activeInHierarchy_ = true;
+        roots_.push_back(&ref);
     }
     if (inBatch()) batchObjects_.push_back(ref.id());
     return ref;
@@ -307,6 +308,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     if (anyTagged)
         for (auto& [tag, list] : tagged_) std::erase_if(list, [](GameObject* x) { return x->freed_; });
     std::erase_if(scripts_, [](Script* s) { return s->gameObject().freed_; });
+    std::erase_if(roots_, [](GameObject* x) { return x->freed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->freed_; });
 }
 
@@ -344,9 +346,20 @@ void Engine::flushDestroys() {
 
 std::vector<GameObject*> Engine::roots() const {
     std::vector<GameObject*> r;
-    for (auto& o : objects_)
-        if (!o->parent_ && !o->pendingDestroy_) r.push_back(o.get());
+    for (GameObject* o : roots_)
+        if (!o->pendingDestroy_) r.push_back(o);
     return r;
+}
+
+void Engine::insertInCreationOrder(std::vector<GameObject*>& list, GameObject& o) {
+    auto at = std::upper_bound(list.begin(), list.end(), o.serial_,
+                               [](std::uint64_t s, const GameObject* x) { return s < x->serial_; });
+    list.insert(at, &o);
+}
+
+void Engine::rootChanged(GameObject& o) {
+    if (o.parent_) std::erase(roots_, &o);
+    else insertInCreationOrder(roots_, o);
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
@@ -366,10 +379,7 @@ void Engine::retagged(GameObject& o, const std::string& oldTag) {
     if (oldTag != kUntagged)
         if (auto it = tagged_.find(oldTag); it != tagged_.end()) std::erase(it->second, &o);
     if (o.tag_ == kUntagged) return;
-    auto& list = tagged_[o.tag_];
-    auto at = std::upper_bound(list.begin(), list.end(), o.serial_,
-                               [](std::uint64_t s, const GameObject* x) { return s < x->serial_; });
-    list.insert(at, &o);
+    insertInCreationOrder(tagged_[o.tag_], o);
 }
 
 GameObject* Engine::find(std::string_view nameOrPath) const {
@@ -390,9 +400,9 @@ GameObject* Engine::findPath(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         GameObject* next = nullptr;
         if (!at) {
-            for (auto& o : objects_)
-                if (!o->parent_ && !o->pendingDestroy_ && o->name_ == part && !replaced(*o)) {
-                    next = o.get();
+            for (GameObject* o : roots_)
+                if (!o->pendingDestroy_ && o->name_ == part && !replaced(*o)) {
+                    next = o;
                     break;
                 }
         } else {

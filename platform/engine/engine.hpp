@@ -97,6 +97,8 @@ public:
     GameObject* findWithTag(std::string_view tag) const;      // first active one
     // Keeps the tag index true; called by GameObject::setTag.
     void retagged(GameObject& o, const std::string& oldTag);
+    // Keeps the root list true; called when an object gains or loses its parent.
+    void rootChanged(GameObject& o);
     GameObject* find(std::string_view nameOrPath) const;      // active objects only
     GameObject* findPath(std::string_view path) const;        // "/A/B", inactive ones too
     // First live instance: the first whose object is active, or the first at all.
@@ -190,6 +192,8 @@ private:
     void applyPendingLoad();
     void unloadScene();
     void destroyScene(const Scene* scene);
+    // Lists of objects keep the order of the object list.
+    static void insertInCreationOrder(std::vector<GameObject*>& list, GameObject& o);
     // While the next scene builds, paths look past the scene it replaces.
     bool replaced(const GameObject& o) const { return building_ && o.scene_ == scene_.get(); }
     void runDelayedCalls();
@@ -217,6 +221,7 @@ private:
     };
     std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
     std::uint64_t objectSerial_ = 0;
+    std::vector<GameObject*> roots_;  // objects without a parent, in creation order
     std::vector<Script*> scripts_;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;

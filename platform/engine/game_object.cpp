@@ -193,9 +193,11 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
+    bool wasRoot = parent_ == nullptr;
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     transform_.moved();
+    if (wasRoot != (parent_ == nullptr)) engine_.rootChanged(*this);
     if (parent_) {
         parent_->children_.push_back(this);
         scene_ = parent_->scene_;
