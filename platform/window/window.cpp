@@ -1,7 +1,9 @@
 #include "platform/window/window.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/audio/mixer_audio.hpp"
@@ -48,7 +50,16 @@ bool Window::displayAvailable() {
 
 WindowModule::WindowModule(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {}
 
+void Window::chooseSoftwareRendererThreads() {
+    // Mesa's software renderer reads this when the context is made; a value
+    // the user set stays.
+    if (std::getenv("LP_NUM_THREADS")) return;
+    unsigned n = std::max(2u, std::thread::hardware_concurrency());
+    setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
+}
+
 std::unique_ptr<WindowModule> WindowModule::open(Engine& engine, const WindowOptions& options, std::string& error) {
+    Window::chooseSoftwareRendererThreads();
     const sdl::Api* s = sdl::load(error);
     if (!s) return nullptr;
     std::unique_ptr<WindowModule> m(new WindowModule(engine, options));

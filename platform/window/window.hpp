@@ -27,6 +27,9 @@ struct Api;
 namespace Window {
 // True where there is a display to open a window on.
 bool displayAvailable();
+// Where the picture is drawn in software (llvmpipe), it uses as many threads
+// as the machine has, never fewer than two, unless LP_NUM_THREADS is set.
+void chooseSoftwareRendererThreads();
 }  // namespace Window
 
 class WindowModule : public EngineModule {
