@@ -16,6 +16,8 @@ struct ImDrawList;
 namespace tillmark {
 
 class GameObject;
+class Image;
+class Button;
 
 class UiPainter {
 public:
@@ -28,13 +30,15 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
 
     // Needs the window's current OpenGL 3.3 context. Without the font file
-    // the painter falls back to ImGui's own small font.
+    // the painter falls back to ImGui's own small font; without the bold face
+    // bold labels use the regular one.
     bool init(const std::string& fontPath, std::string& error);
     // Draws into the bound framebuffer of `width` x `height` pixels.
     void paint(const Engine& engine, int width, int height, float dt, const TextureLookup& textures);
     int drawCalls() const { return drawCalls_; }
 
     static std::string defaultFontPath();
+    static std::string boldFontPath(const std::string& regular);
 
 private:
     void paintObject(GameObject& o);
@@ -43,13 +47,15 @@ private:
     void paintSlider(GameObject& o);
     void paintInputField(GameObject& o);
     void paintCommands();
+    void paintRounded(GameObject& o, const Image& img, Color tint, const Button* button);
     void drawText(const std::string& text, float size, float x, float y, float width, float height,
-                  const std::string& alignment, bool wrap, unsigned colour);
-    ImFont* fontFor(float pixels) const;
+                  const std::string& alignment, bool wrap, unsigned colour, bool bold = false);
+    ImFont* fontFor(float pixels, bool bold) const;
 
+    static constexpr int kSizes = 5;
     ImGuiContext* context_ = nullptr;
-    ImFont* fonts_[4] = {};
-    float fontSizes_[4] = {};
+    ImFont* fonts_[2][kSizes] = {};  // regular, bold
+    float fontSizes_[kSizes] = {};
     int fontCount_ = 0;
     bool backend_ = false;
     ImDrawList* list_ = nullptr;

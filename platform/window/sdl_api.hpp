@@ -10,7 +10,7 @@
     X(SDL_DestroyWindow) X(SDL_SetWindowMinimumSize) X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext)    \
     X(SDL_GL_SwapWindow) X(SDL_GL_SetSwapInterval) X(SDL_GL_GetProcAddress) X(SDL_GL_GetDrawableSize) X(SDL_GetWindowSize) X(SDL_PollEvent)           \
     X(SDL_GetWindowDisplayIndex) X(SDL_GetCurrentDisplayMode) X(SDL_GetPerformanceCounter)             \
-    X(SDL_GetPerformanceFrequency) X(SDL_StartTextInput) X(SDL_Delay)
+    X(SDL_GetPerformanceFrequency) X(SDL_StartTextInput) X(SDL_Delay) X(SDL_OpenURL)
 
 namespace tillmark::sdl {
 

@@ -33,6 +33,20 @@ Request& pending() {
 const sdl::Api* g_sdlForGl = nullptr;
 void* glProc(const char* name) { return g_sdlForGl->SDL_GL_GetProcAddress(name); }
 
+// Web pages open in the desktop's browser, through SDL.
+class SdlLinkOpener : public LinkOpener {
+public:
+    explicit SdlLinkOpener(const sdl::Api& sdl) : sdl_(sdl) {}
+    bool open(const std::string& url, std::string& error) override {
+        if (sdl_.SDL_OpenURL(url.c_str()) == 0) return true;
+        error = sdl_.SDL_GetError();
+        return false;
+    }
+
+private:
+    const sdl::Api& sdl_;
+};
+
 }  // namespace
 
 bool Window::displayAvailable() {
@@ -85,6 +99,8 @@ std::unique_ptr<WindowModule> WindowModule::open(Engine& engine, const WindowOpt
     m->painter_ = std::make_unique<UiPainter>();
     if (!m->painter_->init(UiPainter::defaultFontPath(), error)) return nullptr;
     Rendering::setBackend(m->renderer_.get());
+    m->links_ = std::make_unique<SdlLinkOpener>(*s);
+    Links::setOpener(m->links_.get());
     if (options.sound) {
         std::string why;
         m->audio_ = MixerAudio::open(why);
@@ -109,6 +125,7 @@ WindowModule::~WindowModule() {
         audio_.reset();
     }
     if (renderer_) Rendering::setBackend(nullptr);
+    if (links_) Links::setOpener(nullptr);
     painter_.reset();
     renderer_.reset();
     if (context_) sdl_->SDL_GL_DeleteContext(context_);

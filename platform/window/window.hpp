@@ -11,6 +11,7 @@
 
 #include "platform/engine/engine.hpp"
 #include "platform/input/sdl_input.hpp"
+#include "platform/services/links.hpp"
 
 struct SDL_Window;
 
@@ -85,6 +86,7 @@ private:
     double nextDeadline_ = 0;
     float frameDt_ = 0;
     std::vector<std::shared_future<std::string>> writes_;
+    std::unique_ptr<LinkOpener> links_;
 };
 
 }  // namespace tillmark
