@@ -1,7 +1,5 @@
-// The menu's pictures, drawn in code like every other texture of the game:
-// the six crops ("crop_wheat" ... "crop_corn"), "lock", "speaker", "gear",
-// "coin" and "star". Each is a few shapes laid over each other with soft
-// edges, on a transparent ground.
+#include "platform/ui/pictures.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -218,17 +216,38 @@ Color star(float u, float v) {
     return p.c;
 }
 
-template <Color (*F)(float, float)>
-bool picture(const char* name) {
-    return Textures::define(name, [] { return Textures::paint(kSize, [](float u, float v, int, int) { return F(u, v); }); });
+struct Picture {
+    const char* name;
+    Color (*pixel)(float u, float v);
+};
+
+const Picture kPictures[] = {{"crop_wheat", wheat}, {"crop_cotton", cotton}, {"crop_rice", rice},
+                             {"crop_soyabean", soyabean}, {"crop_sunflower", sunflower}, {"crop_corn", corn},
+                             {"lock", lock}, {"speaker", speaker}, {"gear", gear},
+                             {"coin", coin}, {"star", star}};
+
+bool defineAll() {
+    bool all = true;
+    for (const Picture& p : kPictures) {
+        auto pixel = p.pixel;
+        all = Textures::define(p.name, [pixel] {
+                  return Textures::paint(kSize, [pixel](float u, float v, int, int) { return pixel(u, v); });
+              }) && all;
+    }
+    return all;
 }
 
-[[maybe_unused]] const bool registered = picture<wheat>("crop_wheat") && picture<cotton>("crop_cotton") &&
-                                         picture<rice>("crop_rice") && picture<soyabean>("crop_soyabean") &&
-                                         picture<sunflower>("crop_sunflower") && picture<corn>("crop_corn") &&
-                                         picture<lock>("lock") && picture<speaker>("speaker") &&
-                                         picture<gear>("gear") && picture<coin>("coin") && picture<star>("star");
+[[maybe_unused]] const bool registered = defineAll();
 
 }  // namespace
+
+const std::vector<std::string>& MenuPictures::names() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> n;
+        for (const Picture& p : kPictures) n.push_back(p.name);
+        return n;
+    }();
+    return all;
+}
 
 }  // namespace tillmark

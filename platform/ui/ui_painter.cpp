@@ -9,6 +9,7 @@
 
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/gui.hpp"
+#include "platform/ui/pictures.hpp"
 #include "platform/ui/text_layout.hpp"
 
 namespace tillmark {
@@ -40,7 +41,7 @@ Color buttonTint(const Button& b, Color c) {
         // Cannot be pressed now: greyed out.
         float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
         auto mix = [grey](float v) { return (v * 0.25f + grey * 0.75f) * 0.7f; };
-        return {mix(c.r), mix(c.g), mix(c.b), c.a * 0.85f};
+        return {mix(c.r), mix(c.g), mix(c.b), c.a};
     }
     if (b.pressed) return {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
     if (b.hovered) return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
@@ -90,12 +91,79 @@ bool UiPainter::init(const std::string& fontPath, std::string& error) {
         fontSizes_[0] = 13;
         fontCount_ = 1;
     }
+    packPictures();
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
         error = "the UI's OpenGL backend did not start";
         return false;
     }
     backend_ = true;
     return true;
+}
+
+// Every texture change is another draw call, and a software renderer pays
+// dearly for each: the menu's pictures go into the font atlas, so that a
+// screen of keys, labels and icons is drawn in one.
+void UiPainter::packPictures() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    for (const std::string& name : MenuPictures::names()) {
+        std::string error;
+        std::shared_ptr<Texture2D> t = Textures::named(name, error);
+        if (!t || t->mipmapCount() < 2) continue;
+        Packed p{};
+        for (int level = 0; level < 2; ++level) {
+            p.size[level] = t->width(level);
+            p.rect[level] = atlas.AddCustomRectRegular(t->width(level), t->height(level));
+        }
+        packed_[t.get()] = p;
+    }
+    if (packed_.empty()) return;
+    atlas.Build();
+    placePackedPictures();
+}
+
+void UiPainter::placePackedPictures() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    for (const std::string& name : MenuPictures::names()) {
+        std::string error;
+        std::shared_ptr<Texture2D> t = Textures::named(name, error);
+        auto it = t ? packed_.find(t.get()) : packed_.end();
+        if (it == packed_.end()) continue;
+        Packed& p = it->second;
+        for (int level = 0; level < 2; ++level) {
+            const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(p.rect[level]);
+            std::vector<Color32> src = t->getPixels32(level);
+            int w = t->width(level), h = t->height(level);
+            // Texture rows run bottom-up, the atlas's top-down.
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Color32& c = src[static_cast<std::size_t>((h - 1 - y) * w + x)];
+                    unsigned char* d = pixels + (static_cast<std::size_t>(r->Y + y) * width + r->X + x) * 4;
+                    d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = c.a;
+                }
+            ImVec2 a, b;
+            atlas.CalcCustomRectUV(r, &a, &b);
+            p.source[level] = {nullptr, a.x, b.y, b.x, a.y};
+        }
+    }
+}
+
+UiPainter::Source UiPainter::sourceOf(const std::shared_ptr<Texture2D>& texture, float drawnPixels) const {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (!texture) {
+        ImVec2 w = atlas.TexUvWhitePixel;
+        return {atlas.TexID, w.x, w.y, w.x, w.y};
+    }
+    if (auto it = packed_.find(texture.get()); it != packed_.end()) {
+        // The half-size copy once the picture is drawn no larger than it.
+        const Packed& p = it->second;
+        Source s = p.source[drawnPixels <= static_cast<float>(p.size[1]) * 1.2f ? 1 : 0];
+        s.texture = atlas.TexID;
+        return s;
+    }
+    return {textureOf((*textures_)(texture)), 0, 0, 1, 1};
 }
 
 ImFont* UiPainter::fontFor(float pixels, bool bold) const {
@@ -152,7 +220,8 @@ void UiPainter::paintImage(GameObject& o) {
     auto corners = Canvas::worldCorners(o);  // bottom-left, top-left, top-right, bottom-right
     ImVec2 bl{corners[0].x, height_ - corners[0].y}, tl{corners[1].x, height_ - corners[1].y};
     ImVec2 tr{corners[2].x, height_ - corners[2].y}, br{corners[3].x, height_ - corners[3].y};
-    ImTextureID tex = textureOf((*textures_)(img.texture));
+    const Source src = sourceOf(img.texture, std::hypot(tr.x - tl.x, tr.y - tl.y));
+    ImTextureID tex = src.texture;
     unsigned col = rgba(tint);
     float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
     if (img.fillMethod == "radial" && f < 1) {
@@ -168,9 +237,9 @@ void UiPainter::paintImage(GameObject& o) {
             float u = 0.5f + 0.5f * sx / m, v = 0.5f + 0.5f * sy / m;
             ImVec2 bottom = lerp(bl, br, u), top = lerp(tl, tr, u);
             pos = lerp(bottom, top, v);
-            uv = ImVec2(u, v);
+            uv = ImVec2(src.uvX(u), src.uvY(v));
         };
-        ImVec2 cuv(0.5f, 0.5f);
+        ImVec2 cuv(src.uvX(0.5f), src.uvY(0.5f));
         for (int i = 0; i < steps; ++i) {
             ImVec2 p0, p1, u0, u1;
             edge(f * static_cast<float>(i) / static_cast<float>(steps), p0, u0);
@@ -193,8 +262,9 @@ void UiPainter::paintImage(GameObject& o) {
         tr = lerp(tl, tr, f);
         u1 = f;
     }
-    // Texture rows run bottom-up, ImGui's corners top-down.
-    list_->AddImageQuad(tex, tl, tr, br, bl, ImVec2(0, v1), ImVec2(u1, v1), ImVec2(u1, 0), ImVec2(0, 0), col);
+    // Pictures are v up, ImGui's corners top-down.
+    list_->AddImageQuad(tex, tl, tr, br, bl, ImVec2(src.uvX(0), src.uvY(v1)), ImVec2(src.uvX(u1), src.uvY(v1)),
+                        ImVec2(src.uvX(u1), src.uvY(0)), ImVec2(src.uvX(0), src.uvY(0)), col);
 }
 
 void UiPainter::paintRounded(GameObject& o, const Image& img, Color tint, const Button* button) {
@@ -209,14 +279,17 @@ void UiPainter::paintRounded(GameObject& o, const Image& img, Color tint, const 
             a.y += lip;
             c.y += lip;
         } else {
-            list_->AddRectFilled({a.x, a.y + lip}, {c.x, c.y + lip},
-                                 rgba({tint.r * 0.55f, tint.g * 0.55f, tint.b * 0.55f, tint.a}), radius);
+            // Only its lower edge shows below the face.
+            list_->AddRectFilled({a.x, std::max(a.y, c.y - radius - lip)}, {c.x, c.y + lip},
+                                 rgba({tint.r * 0.55f, tint.g * 0.55f, tint.b * 0.55f, tint.a}), radius,
+                                 ImDrawFlags_RoundCornersBottom);
         }
     }
     if (tint.a > 0) {
         if (img.texture) {
-            ImTextureID tex = textureOf((*textures_)(img.texture));
-            list_->AddImageRounded(tex, a, c, ImVec2(0, 1), ImVec2(1, 0), rgba(tint), radius);
+            const Source src = sourceOf(img.texture, c.x - a.x);
+            list_->AddImageRounded(src.texture, a, c, ImVec2(src.uvX(0), src.uvY(1)), ImVec2(src.uvX(1), src.uvY(0)),
+                                   rgba(tint), radius);
         } else {
             list_->AddRectFilled(a, c, rgba(tint), radius);
         }
@@ -298,9 +371,9 @@ void UiPainter::paintInputField(GameObject& o) {
 void UiPainter::paintCommands() {
     for (const GuiCommand& c : Gui::commands()) {
         if (c.kind == GuiCommand::Kind::Texture) {
-            ImTextureID tex = textureOf((*textures_)(c.texture));
-            list_->AddImage(tex, {c.rect.x, c.rect.y}, {c.rect.x + c.rect.width, c.rect.y + c.rect.height},
-                            ImVec2(0, 1), ImVec2(1, 0), rgba(c.color));
+            const Source src = sourceOf(c.texture, c.rect.width);
+            list_->AddImage(src.texture, {c.rect.x, c.rect.y}, {c.rect.x + c.rect.width, c.rect.y + c.rect.height},
+                            ImVec2(src.uvX(0), src.uvY(1)), ImVec2(src.uvX(1), src.uvY(0)), rgba(c.color));
         } else {
             drawText(c.text, c.style.fontSize, c.rect.x, c.rect.y, c.rect.width, c.rect.height, c.style.alignment,
                      c.style.wordWrap, rgba(c.color));

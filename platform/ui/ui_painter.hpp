@@ -3,6 +3,7 @@
 // ImGui, over the scene, in the window's OpenGL context. Only the windowed
 // game makes one; headless runs lay the same widgets out without drawing.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,23 @@ public:
     static std::string boldFontPath(const std::string& regular);
 
 private:
+    // Where a picture's texels come from: uv(u, v), v up, in `texture`.
+    struct Source {
+        void* texture;
+        float u0, v0, u1, v1;
+        float uvX(float u) const { return u0 + u * (u1 - u0); }
+        float uvY(float v) const { return v0 + v * (v1 - v0); }
+    };
+    // A menu picture packed into the font atlas at its full size and at half.
+    struct Packed {
+        int rect[2];
+        int size[2];
+        Source source[2];
+    };
+    void packPictures();
+    void placePackedPictures();
+    Source sourceOf(const std::shared_ptr<Texture2D>& texture, float drawnPixels) const;
+
     void paintObject(GameObject& o);
     void paintImage(GameObject& o);
     void paintText(GameObject& o);
@@ -62,6 +80,7 @@ private:
     const TextureLookup* textures_ = nullptr;
     float height_ = 0;
     int drawCalls_ = 0;
+    std::map<const Texture2D*, Packed> packed_;
 };
 
 }  // namespace tillmark

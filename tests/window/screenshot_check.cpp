@@ -84,6 +84,7 @@ const Test gold = [](int r, int g, int b) { return r > 200 && g > 140 && b < 120
 const Test cream = [](int r, int g, int b) { return r > 220 && g > 210 && b > 180 && r >= b; };
 const Test green = [](int r, int g, int b) { return g > r + 30 && g > b + 30 && g > 120; };
 const Test dimmed = [](int r, int g, int b) { return r + g + b < 260; };
+const Test greyed = [](int r, int g, int b) { return r < 190 && r > 60 && std::abs(r - b) < 70 && std::abs(r - g) < 30; };
 
 int gameplay(const std::string& path) {
     Picture p;
@@ -128,8 +129,8 @@ int menu(const std::string& dir) {
                    {"the last crop card", 830, 416, 1130, 606, cream, 0.3, 1},
                    {"the wheat picture", 245, 195, 355, 305, gold, 0.05, 0.7}}},
         {"levels", {{"the open first level", 120, 196, 350, 362, gold, 0.5, 1},
-                    {"the lock over the third", 660, 196, 890, 362, dimmed, 0.5, 1},
-                    {"the padlock on it", 735, 234, 815, 314, gold, 0.15, 0.8}}},
+                    {"the greyed third level", 660, 196, 890, 362, greyed, 0.5, 1},
+                    {"the padlock on it", 834, 204, 882, 252, gold, 0.15, 0.8}}},
         {"exit", {{"the red YES", 440, 400, 620, 465, red, 0.5, 1},
                   {"the green NO", 660, 400, 840, 465, green, 0.5, 1},
                   {"the dimmed menu", 0, 600, 300, 720, dimmed, 0.6, 1}}},
