@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/keys.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/host/game_host.hpp"
@@ -24,6 +26,25 @@ protected:
     GameObject& make(const std::string& name) { return host.engine().createObject(name); }
     GameHost host{{"", "", 1}};
 };
+
+TEST(StartUpScenes, TheBuildListStartsAtTheSplashAndEverySceneLoadedByNameIsThere) {
+    GameHost host({"", "", 1});
+    LogCapture log;
+    const auto& list = host.engine().buildList();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front(), "Splash");
+    // Empty entries are slots kept for scenes still to come; every other one is a real scene.
+    for (const std::string& name : list) {
+        if (!name.empty()) {
+            EXPECT_TRUE(host.loadNow(name)) << name;
+        }
+    }
+    for (const char* name : {"MainMenu", "GamePlay", "nxt", "Loading"}) {
+        EXPECT_NE(std::find(list.begin(), list.end(), name), list.end()) << name;
+        EXPECT_TRUE(host.scenes().has(name)) << name;
+    }
+    EXPECT_FALSE(log.containsError("")) << "no scene builds with an error";
+}
 
 TEST(StartUpScenes, EachWaitsItsTimeThenLoadsItsScene) {
     struct Case {
