@@ -1,7 +1,8 @@
 // tillmark: the game. Where there is a display (and without --headless) it
 // opens the window: with --script it runs the scenario there, drawing every
-// frame; without one it is the playable game, starting at "GamePlay". Headless
-// runs take the script, or play the demo scenario of a level.
+// frame; without one it is the playable game, starting at the first scene of
+// the build list. Headless runs take the script, or play the demo scenario of
+// a level. A script that loads no scene starts where the game starts.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "core/shared_services.hpp"
@@ -31,21 +33,41 @@ struct Options {
     double dt = 1.0 / 60.0;
     unsigned seed = 0;
     std::string script;
+    int width = 1280, height = 720;  // of the window
 };
 
-// The playable game: frames at the display's rate until the window closes.
+bool loadFirstScene(GameHost& host) {
+    const auto& scenes = host.engine().buildList();
+    if (scenes.empty()) {
+        std::fprintf(stderr, "tillmark: the build list names no scene\n");
+        return false;
+    }
+    return host.loadNow(scenes.front());
+}
+
+// The playable game: frames at the display's rate until the window closes or
+// the game quits.
 int play(GameHost& host, WindowModule& window) {
-    // A first run has chosen no mode or level yet: wheat, level 1.
-    if (Prefs::getInt("modeselectionz") == 0) Prefs::setInt("modeselectionz", 1);
-    if (GuiManagers::lvlNumber == 0) GuiManagers::lvlNumber = 1;
-    if (!host.loadNow("GamePlay")) return 1;
+    if (!loadFirstScene(host)) return 1;
     while (!host.engine().quitRequested()) window.runFrame();
     return 0;
 }
 
+// Whether any line of the script loads a scene itself.
+bool loadsAScene(const std::string& script) {
+    std::istringstream in(script);
+    std::string line, error;
+    while (std::getline(in, line)) {
+        auto words = splitConsoleLine(line, error);
+        if (words && !words->empty() && words->front() == "load") return true;
+    }
+    return false;
+}
+
 void usage() {
     std::fprintf(stderr,
-                 "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--script FILE|-]\n");
+                 "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--size WIDTHxHEIGHT]\n"
+                 "                [--script FILE|-]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -81,6 +103,16 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.seed = static_cast<unsigned>(seed);
+        } else if (a == "--size" && next(v)) {
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x' || w < 320 || h < 180 ||
+                w > 7680 || h > 4320) {
+                std::fprintf(stderr, "--size takes the window's WIDTHxHEIGHT in pixels, from 320x180 to 7680x4320\n");
+                return false;
+            }
+            o.width = w;
+            o.height = h;
         } else if (a == "--script" && next(v)) {
             if (v.empty()) {
                 std::fprintf(stderr, "--script takes a file, or - for standard input\n");
@@ -135,6 +167,8 @@ int main(int argc, char** argv) {
     bool windowed = !o.headless && Window::displayAvailable();
     if (windowed) {
         WindowOptions w;
+        w.width = o.width;
+        w.height = o.height;
         // A scenario runs as fast as it can; the game keeps to the display.
         w.pace = o.script.empty();
         run.window = w;
@@ -173,11 +207,14 @@ int main(int argc, char** argv) {
     console.setLevelNumber(&GuiManagers::lvlNumber);
     if (window) console.setFrameRunner([window, dt = o.dt] { window->runFrame(dt); });
 
-    int code = console.run(*script, o.script == "-" ? "<stdin>" : o.script);
+    std::stringstream text;
+    text << script->rdbuf();
     if (script->bad()) {
         std::fprintf(stderr, "tillmark: reading script %s failed\n", o.script.c_str());
-        code = 2;
+        return 2;
     }
+    if (!loadsAScene(text.str()) && !loadFirstScene(host)) return 2;
+    int code = console.run(text, o.script == "-" ? "<stdin>" : o.script);
     host.quit();
     // Stopped by SIGTERM or SIGINT: the store is flushed and that is a clean end.
     return stop.received() ? 0 : code;

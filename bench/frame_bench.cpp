@@ -1,6 +1,8 @@
 // Frame times of the "GamePlay" scene drawn at 1280x720 under Xvfb on Mesa's
-// llvmpipe with two threads, and the draw calls per frame. Run outside Xvfb,
-// it starts itself again inside one, so the figures are comparable anywhere.
+// llvmpipe with two threads, and the draw calls per frame; then the same for
+// "MainMenu", whose frames must keep to the level's budget; the level's own
+// figures, measured in the same run, stand beside them. Run outside Xvfb, it starts
+// itself again inside one, so the figures are comparable anywhere.
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,5 +95,24 @@ int main(int, char** argv) {
     bool met = driving.median < kGoalMs && driving.callsMax < kGoalCalls;
     std::printf("frame_bench: goal while driving (median under %.1f ms, under %d draw calls): %s\n", kGoalMs, kGoalCalls,
                 met ? "met" : "MISSED");
+
+    // The menu: its farm backdrop under the turning camera, with the main
+    // panel, then with the level list and its locks over it.
+    if (!host.loadNow("MainMenu")) return 1;
+    for (int i = 0; i < kWarmUp; ++i) window->runFrame(1.0 / 60);
+    Run menuMain = measure(*window, kFrames);
+    report("MainMenu, the main panel", menuMain);
+    GameObject* play = host.engine().findPath("/Canvas/MainPanel/PlayButton");
+    if (Button* b = play ? play->getComponent<Button>() : nullptr) b->click();
+    if (Component* camera = host.engine().findFirst("CameraClass"))
+        ScriptRegistry::instance().find("CameraClass")->method("modes")->call(*camera, {ArgKind::Int, 1, 0, {}});
+    Run menuLevels = measure(*window, kFrames);
+    report("MainMenu, the level list", menuLevels);
+    double worst = std::max(menuMain.median, menuLevels.median);
+    int calls = static_cast<int>(std::max(menuMain.callsMax, menuLevels.callsMax));
+    std::printf("frame_bench: the menu within the level's budget (median under %.1f ms, under %d draw calls): %.2f ms, "
+                "%d calls, the level %.2f ms while driving: %s\n",
+                kGoalMs, kGoalCalls, worst, calls, driving.median,
+                worst < kGoalMs && calls < kGoalCalls ? "met" : "MISSED");
     return 0;
 }

@@ -89,17 +89,39 @@ std::vector<float> engine(int rate) {
     return b.done();
 }
 
-// Eight seconds at 120 beats a minute: a bass line and a pentatonic tune. Each
-// note dies away inside its beat, so the end meets the start in silence.
+// Sixteen seconds at 120 beats a minute, a country tune in G: eight bars of
+// G, Em, C and D, a walking bass, soft chords, a melody of two phrases and
+// a light tick on the off-beats. Every note dies away inside its length, so
+// the end meets the start in silence.
 std::vector<float> music(int rate) {
-    Buffer b(rate, 8.0);
-    const double tune[16] = {392, 440, 523.25, 440, 587.33, 523.25, 440, 392,
-                             329.63, 392, 440, 523.25, 440, 392, 329.63, 293.66};
-    const double bass[4] = {98, 110, 87.31, 98};
-    for (int beat = 0; beat < 16; ++beat) {
-        b.tone(beat * 0.5, 0.45, tune[beat], 0.22, 5, 0.3);
-        if (beat % 4 == 0) b.tone(beat * 0.5, 1.9, bass[beat / 4], 0.3, 1.2, 0.6);
+    constexpr double kBeat = 0.5;
+    Buffer b(rate, 32 * kBeat);
+    // Root, third and fifth of each bar's chord.
+    const double chords[8][3] = {{196.0, 246.94, 293.66}, {164.81, 196.0, 246.94}, {130.81, 164.81, 196.0},
+                                 {146.83, 185.0, 220.0},  {196.0, 246.94, 293.66}, {164.81, 196.0, 246.94},
+                                 {130.81, 164.81, 196.0}, {146.83, 185.0, 220.0}};
+    // The tune, a note a beat (0 = a rest); the second phrase answers the first.
+    const double tune[32] = {392, 440, 493.88, 587.33, 493.88, 440, 392, 0,
+                             329.63, 392, 440, 493.88, 440, 392, 369.99, 0,
+                             392, 440, 493.88, 587.33, 659.25, 587.33, 493.88, 440,
+                             523.25, 493.88, 440, 369.99, 392, 0, 0, 0};
+    std::uint32_t seed = 11;
+    for (int bar = 0; bar < 8; ++bar) {
+        const double* c = chords[bar];
+        double t0 = bar * 4 * kBeat;
+        for (int k = 0; k < 3; ++k) b.tone(t0, 4 * kBeat - 0.05, c[k] * 2, 0.05, 0.8);  // the chord, held softly
+        // Bass: root, fifth, root an octave up, fifth.
+        const double walk[4] = {c[0] / 2, c[2] / 2, c[0], c[2] / 2};
+        for (int q = 0; q < 4; ++q) b.tone(t0 + q * kBeat, kBeat * 0.9, walk[q], 0.28, 3, 0.5);
+        for (int q = 0; q < 4; ++q) {
+            // The tick: a short burst of noise on each off-beat.
+            std::size_t at = static_cast<std::size_t>((t0 + (q + 0.5) * kBeat) * rate);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(0.03 * rate) && at + i < b.s.size(); ++i)
+                b.s[at + i] += 0.06f * static_cast<float>(std::exp(-static_cast<double>(i) / (0.006 * rate))) * noise(seed);
+        }
     }
+    for (int beat = 0; beat < 32; ++beat)
+        if (tune[beat] > 0) b.tone(beat * kBeat, kBeat * 0.95, tune[beat], 0.2, 4, 0.35);
     return b.done();
 }
 

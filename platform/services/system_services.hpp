@@ -41,7 +41,8 @@ private:
     std::string clipboard_;
 };
 
-// "http://host..." or "https://host...", the scheme in any case.
+// "http://host..." or "https://host...", the scheme in any case, with no space
+// or control character anywhere.
 bool isWebAddress(std::string_view url);
 
 }  // namespace tillmark

@@ -44,8 +44,11 @@ TEST(SystemServices, EveryAddressIsRecordedButOnlyWebOnesReachTheBrowser) {
         {"market://details?id=com.example", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
-        {"https://", false},
+        {"https://", false},                    // no host
+        {"https:///etc/passwd", false},
         {" https://example.org", false},
+        {"https://example.com/a b", false},      // a space would split a command line
+        {"https://example.com/\n--flag", false},
         {"", false},
     };
     SystemServices s;

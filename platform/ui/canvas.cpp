@@ -58,6 +58,13 @@ void Canvas::canvasRect(const GameObject& o, Vec2& topLeft, Vec2& size) {
     Vec2 ptl{0, 0}, psize{kReferenceWidth, kReferenceHeight};
     if (o.parent()) canvasRect(*o.parent(), ptl, psize);
     const Widget* w = widgetOf(o);
+    if (w && w->fullScreen) {
+        float s = scale();
+        Vec2 off = offset();
+        topLeft = {-off.x / s, -off.y / s};
+        size = {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+        return;
+    }
     if (!w) {
         topLeft = ptl;
         size = psize;
@@ -101,14 +108,19 @@ GameObject* Canvas::hitTest(const Engine& engine, Vec2 p) {
     return nullptr;
 }
 
+GameObject* Canvas::pointerTarget(const Engine& engine, Vec2 p) {
+    GameObject* hit = hitTest(engine, p);
+    while (hit && !handlesPointer(*hit)) hit = hit->parent();
+    return hit;
+}
+
 void UiSystem::processInput() {
     Input::beginFrame();
     for (const PointerChange& ch : Input::pointerChanges()) {
         PointerEvent e{ch.fingerId, ch.position, ch.delta};
         auto slot = std::find_if(pressed_.begin(), pressed_.end(), [&](auto& p) { return p.first == ch.fingerId; });
         if (ch.action == PointerAction::Down) {
-            GameObject* hit = Canvas::hitTest(engine_, ch.position);
-            while (hit && !handlesPointer(*hit)) hit = hit->parent();
+            GameObject* hit = Canvas::pointerTarget(engine_, ch.position);
             if (InputField* f = InputField::focusedField(); f && (!hit || &f->gameObject() != hit)) f->setFocused(false);
             if (slot != pressed_.end()) pressed_.erase(slot);
             if (!hit) continue;
@@ -128,6 +140,22 @@ void UiSystem::processInput() {
     InputField* field = InputField::focusedField();
     if (field && !field->isActiveAndEnabled()) field->setFocused(false);
     else if (field && !Input::inputString().empty()) field->type(Input::inputString());
+    updateHover();
+}
+
+void UiSystem::updateHover() {
+    Vec2 mouse = Input::mousePosition();
+    // Until the mouse first moves its position means nothing (a touch screen, a fresh window).
+    mouseSeen_ = mouseSeen_ || mouse != lastMouse_;
+    lastMouse_ = mouse;
+    Button* now = nullptr;
+    if (mouseSeen_)
+        if (GameObject* target = Canvas::pointerTarget(engine_, mouse)) now = target->getComponent<Button>();
+    Button* before = hovered_.get();
+    if (before == now) return;
+    if (before) before->hovered = false;
+    if (now) now->hovered = true;
+    hovered_ = now;
 }
 
 void UiSystem::beginGui() { Gui::beginFrame(); }

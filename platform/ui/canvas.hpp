@@ -31,22 +31,34 @@ ScreenRect screenRect(const GameObject& o);
 std::array<Vec2, 4> worldCorners(const GameObject& o);
 // The topmost widget under a screen point that catches the pointer, or null.
 GameObject* hitTest(const Engine& engine, Vec2 screenPoint);
+// What a press there reaches: the hit widget or the nearest of its parents
+// that handles the pointer (a button under its own label or icon), or null.
+GameObject* pointerTarget(const Engine& engine, Vec2 screenPoint);
 }  // namespace Canvas
 
 // Delivers the frame's pointer changes to the widgets under them: press on the
 // topmost target, drags and the lift to whatever was pressed. A press
 // anywhere else takes the keyboard from the focused text field; typed text
-// goes to the field that has it. Starts each frame's immediate drawing afresh.
+// goes to the field that has it. The button under the mouse, once the mouse
+// has moved, is the hovered one. Starts each frame's immediate drawing afresh.
 class UiSystem : public EngineModule {
 public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}
     void processInput() override;
     void beginGui() override;
-    void sceneUnloading() override { pressed_.clear(); }
+    void sceneUnloading() override {
+        pressed_.clear();
+        hovered_ = nullptr;
+    }
 
 private:
+    void updateHover();
+
     Engine& engine_;
     std::vector<std::pair<int, Handle<GameObject>>> pressed_;  // finger -> pressed object
+    Handle<Button> hovered_;
+    bool mouseSeen_ = false;
+    Vec2 lastMouse_{};
 };
 
 }  // namespace tillmark

@@ -9,13 +9,14 @@
 
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/gui.hpp"
+#include "platform/ui/pictures.hpp"
 #include "platform/ui/text_layout.hpp"
 
 namespace tillmark {
 
 namespace {
 
-constexpr float kBakedSizes[] = {20, 36, 56, 80};
+constexpr float kBakedSizes[] = {20, 36, 56, 80, 120};
 constexpr float kLineSpacing = 1.2f;
 
 unsigned rgba(Color c) {
@@ -27,9 +28,34 @@ ImVec2 lerp(ImVec2 a, ImVec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + 
 
 ImTextureID textureOf(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
 
+// Rounded buttons are drawn as raised keys standing on a lip this tall.
+float lipHeight(const ScreenRect& r) { return std::max(2.0f, (r.max.y - r.min.y) * 0.07f); }
+
+bool isRaisedKey(const GameObject& o) {
+    const Image* img = o.getComponent<Image>();
+    return img && img->cornerRadius > 0 && o.getComponent<Button>();
+}
+
+Color buttonTint(const Button& b, Color c) {
+    if (!b.interactable) {
+        // Cannot be pressed now: greyed out.
+        float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        auto mix = [grey](float v) { return (v * 0.25f + grey * 0.75f) * 0.7f; };
+        return {mix(c.r), mix(c.g), mix(c.b), c.a};
+    }
+    if (b.pressed) return {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
+    if (b.hovered) return {c.r + (1 - c.r) * 0.25f, c.g + (1 - c.g) * 0.25f, c.b + (1 - c.b) * 0.25f, c.a};
+    return c;
+}
+
 }  // namespace
 
 std::string UiPainter::defaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+std::string UiPainter::boldFontPath(const std::string& regular) {
+    std::size_t dot = regular.rfind(".ttf");
+    return dot == std::string::npos ? std::string() : regular.substr(0, dot) + "-Bold.ttf";
+}
 
 UiPainter::~UiPainter() {
     if (!context_) return;
@@ -47,19 +73,25 @@ bool UiPainter::init(const std::string& fontPath, std::string& error) {
     ImFontConfig cfg;
     cfg.OversampleH = 2;
     cfg.OversampleV = 1;
+    const std::string bold = boldFontPath(fontPath);
+    bool haveBold = !bold.empty() && std::filesystem::exists(bold);
     if (std::filesystem::exists(fontPath)) {
         for (float size : kBakedSizes) {
             ImFont* f = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &cfg, io.Fonts->GetGlyphRangesDefault());
             if (!f) break;
-            fonts_[fontCount_] = f;
+            ImFont* b = haveBold ? io.Fonts->AddFontFromFileTTF(bold.c_str(), size, &cfg, io.Fonts->GetGlyphRangesDefault())
+                                 : nullptr;
+            fonts_[0][fontCount_] = f;
+            fonts_[1][fontCount_] = b ? b : f;
             fontSizes_[fontCount_++] = size;
         }
     }
     if (fontCount_ == 0) {
-        fonts_[0] = io.Fonts->AddFontDefault();
+        fonts_[0][0] = fonts_[1][0] = io.Fonts->AddFontDefault();
         fontSizes_[0] = 13;
         fontCount_ = 1;
     }
+    packPictures();
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
         error = "the UI's OpenGL backend did not start";
         return false;
@@ -68,11 +100,78 @@ bool UiPainter::init(const std::string& fontPath, std::string& error) {
     return true;
 }
 
-ImFont* UiPainter::fontFor(float pixels) const {
+// Every texture change is another draw call, and a software renderer pays
+// dearly for each: the menu's pictures go into the font atlas, so that a
+// screen of keys, labels and icons is drawn in one.
+void UiPainter::packPictures() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    for (const std::string& name : MenuPictures::names()) {
+        std::string error;
+        std::shared_ptr<Texture2D> t = Textures::named(name, error);
+        if (!t || t->mipmapCount() < 2) continue;
+        Packed p{};
+        for (int level = 0; level < 2; ++level) {
+            p.size[level] = t->width(level);
+            p.rect[level] = atlas.AddCustomRectRegular(t->width(level), t->height(level));
+        }
+        packed_[t.get()] = p;
+    }
+    if (packed_.empty()) return;
+    atlas.Build();
+    placePackedPictures();
+}
+
+void UiPainter::placePackedPictures() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    for (const std::string& name : MenuPictures::names()) {
+        std::string error;
+        std::shared_ptr<Texture2D> t = Textures::named(name, error);
+        auto it = t ? packed_.find(t.get()) : packed_.end();
+        if (it == packed_.end()) continue;
+        Packed& p = it->second;
+        for (int level = 0; level < 2; ++level) {
+            const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(p.rect[level]);
+            std::vector<Color32> src = t->getPixels32(level);
+            int w = t->width(level), h = t->height(level);
+            // Texture rows run bottom-up, the atlas's top-down.
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Color32& c = src[static_cast<std::size_t>((h - 1 - y) * w + x)];
+                    unsigned char* d = pixels + (static_cast<std::size_t>(r->Y + y) * width + r->X + x) * 4;
+                    d[0] = c.r, d[1] = c.g, d[2] = c.b, d[3] = c.a;
+                }
+            ImVec2 a, b;
+            atlas.CalcCustomRectUV(r, &a, &b);
+            p.source[level] = {nullptr, a.x, b.y, b.x, a.y};
+        }
+    }
+}
+
+UiPainter::Source UiPainter::sourceOf(const std::shared_ptr<Texture2D>& texture, float drawnPixels) const {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (!texture) {
+        ImVec2 w = atlas.TexUvWhitePixel;
+        return {atlas.TexID, w.x, w.y, w.x, w.y};
+    }
+    if (auto it = packed_.find(texture.get()); it != packed_.end()) {
+        // The half-size copy once the picture is drawn no larger than it.
+        const Packed& p = it->second;
+        Source s = p.source[drawnPixels <= static_cast<float>(p.size[1]) * 1.2f ? 1 : 0];
+        s.texture = atlas.TexID;
+        return s;
+    }
+    return {textureOf((*textures_)(texture)), 0, 0, 1, 1};
+}
+
+ImFont* UiPainter::fontFor(float pixels, bool bold) const {
     // The smallest baked size that is not much smaller than asked for keeps text sharp.
+    const int face = bold ? 1 : 0;
     for (int i = 0; i < fontCount_; ++i)
-        if (fontSizes_[i] >= pixels * 0.9f) return fonts_[i];
-    return fonts_[fontCount_ - 1];
+        if (fontSizes_[i] >= pixels * 0.9f) return fonts_[face][i];
+    return fonts_[face][fontCount_ - 1];
 }
 
 void UiPainter::paint(const Engine& engine, int width, int height, float dt, const TextureLookup& textures) {
@@ -111,16 +210,18 @@ void UiPainter::paintObject(GameObject& o) {
 void UiPainter::paintImage(GameObject& o) {
     const Image& img = *o.getComponent<Image>();
     Color tint = img.color;
-    if (const Button* b = o.getComponent<Button>()) {
-        // The pressed look, and the dimmed look of a button that cannot be pressed.
-        float k = !b->interactable ? 0.6f : b->pressed ? 0.75f : 1.0f;
-        tint = {tint.r * k, tint.g * k, tint.b * k, tint.a * (b->interactable ? 1.0f : 0.8f)};
+    const Button* b = o.getComponent<Button>();
+    if (b) tint = buttonTint(*b, tint);
+    if (img.cornerRadius > 0 && img.fillAmount >= 1 && o.transform().localEulerAngles().z == 0) {
+        paintRounded(o, img, tint, b);
+        return;
     }
     if (tint.a <= 0 || img.fillAmount <= 0) return;
     auto corners = Canvas::worldCorners(o);  // bottom-left, top-left, top-right, bottom-right
     ImVec2 bl{corners[0].x, height_ - corners[0].y}, tl{corners[1].x, height_ - corners[1].y};
     ImVec2 tr{corners[2].x, height_ - corners[2].y}, br{corners[3].x, height_ - corners[3].y};
-    ImTextureID tex = textureOf((*textures_)(img.texture));
+    const Source src = sourceOf(img.texture, std::hypot(tr.x - tl.x, tr.y - tl.y));
+    ImTextureID tex = src.texture;
     unsigned col = rgba(tint);
     float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
     if (img.fillMethod == "radial" && f < 1) {
@@ -136,9 +237,9 @@ void UiPainter::paintImage(GameObject& o) {
             float u = 0.5f + 0.5f * sx / m, v = 0.5f + 0.5f * sy / m;
             ImVec2 bottom = lerp(bl, br, u), top = lerp(tl, tr, u);
             pos = lerp(bottom, top, v);
-            uv = ImVec2(u, v);
+            uv = ImVec2(src.uvX(u), src.uvY(v));
         };
-        ImVec2 cuv(0.5f, 0.5f);
+        ImVec2 cuv(src.uvX(0.5f), src.uvY(0.5f));
         for (int i = 0; i < steps; ++i) {
             ImVec2 p0, p1, u0, u1;
             edge(f * static_cast<float>(i) / static_cast<float>(steps), p0, u0);
@@ -161,14 +262,46 @@ void UiPainter::paintImage(GameObject& o) {
         tr = lerp(tl, tr, f);
         u1 = f;
     }
-    // Texture rows run bottom-up, ImGui's corners top-down.
-    list_->AddImageQuad(tex, tl, tr, br, bl, ImVec2(0, v1), ImVec2(u1, v1), ImVec2(u1, 0), ImVec2(0, 0), col);
+    // Pictures are v up, ImGui's corners top-down.
+    list_->AddImageQuad(tex, tl, tr, br, bl, ImVec2(src.uvX(0), src.uvY(v1)), ImVec2(src.uvX(u1), src.uvY(v1)),
+                        ImVec2(src.uvX(u1), src.uvY(0)), ImVec2(src.uvX(0), src.uvY(0)), col);
+}
+
+void UiPainter::paintRounded(GameObject& o, const Image& img, Color tint, const Button* button) {
+    ScreenRect r = Canvas::screenRect(o);
+    float k = Canvas::scale();
+    ImVec2 a{r.min.x, height_ - r.max.y}, c{r.max.x, height_ - r.min.y};
+    float radius = std::min(img.cornerRadius * k, (c.y - a.y) * 0.5f);
+    if (button && tint.a > 0) {
+        // A raised key: a darker lip under the face, which sinks onto it when pressed.
+        float lip = lipHeight(r);
+        if (button->pressed && button->interactable) {
+            a.y += lip;
+            c.y += lip;
+        } else {
+            // Only its lower edge shows below the face.
+            list_->AddRectFilled({a.x, std::max(a.y, c.y - radius - lip)}, {c.x, c.y + lip},
+                                 rgba({tint.r * 0.55f, tint.g * 0.55f, tint.b * 0.55f, tint.a}), radius,
+                                 ImDrawFlags_RoundCornersBottom);
+        }
+    }
+    if (tint.a > 0) {
+        if (img.texture) {
+            const Source src = sourceOf(img.texture, c.x - a.x);
+            list_->AddImageRounded(src.texture, a, c, ImVec2(src.uvX(0), src.uvY(1)), ImVec2(src.uvX(1), src.uvY(0)),
+                                   rgba(tint), radius);
+        } else {
+            list_->AddRectFilled(a, c, rgba(tint), radius);
+        }
+    }
+    if (img.outlineWidth > 0 && img.outlineColor.a > 0)
+        list_->AddRect(a, c, rgba(img.outlineColor), radius, 0, img.outlineWidth * k);
 }
 
 void UiPainter::drawText(const std::string& text, float size, float x, float y, float width, float height,
-                         const std::string& alignment, bool wrap, unsigned colour) {
+                         const std::string& alignment, bool wrap, unsigned colour, bool bold) {
     if (text.empty() || size <= 0) return;
-    ImFont* font = fontFor(size);
+    ImFont* font = fontFor(size, bold);
     auto measure = [&](std::string_view s) {
         return font->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
     };
@@ -188,8 +321,18 @@ void UiPainter::drawText(const std::string& text, float size, float x, float y, 
 void UiPainter::paintText(GameObject& o) {
     const Text& t = *o.getComponent<Text>();
     ScreenRect r = Canvas::screenRect(o);
-    drawText(t.text, t.fontSize * Canvas::scale(), r.min.x, height_ - r.max.y, r.max.x - r.min.x, r.max.y - r.min.y,
-             t.alignment, true, rgba(t.color));
+    float size = t.fontSize * Canvas::scale();
+    float x = r.min.x, y = height_ - r.max.y, w = r.max.x - r.min.x, h = r.max.y - r.min.y;
+    // The label of a pressed key goes down with it.
+    if (const GameObject* p = o.parent(); p && isRaisedKey(*p)) {
+        const Button& b = *p->getComponent<Button>();
+        if (b.pressed && b.interactable) y += lipHeight(Canvas::screenRect(*p));
+    }
+    if (t.shadowColor.a > 0) {
+        float d = std::max(1.0f, size * 0.06f);
+        drawText(t.text, size, x + d, y + d, w, h, t.alignment, true, rgba(t.shadowColor), t.bold);
+    }
+    drawText(t.text, size, x, y, w, h, t.alignment, true, rgba(t.color), t.bold);
 }
 
 void UiPainter::paintSlider(GameObject& o) {
@@ -218,7 +361,7 @@ void UiPainter::paintInputField(GameObject& o) {
     drawText(shown, size, a.x + pad, a.y, b.x - a.x - 2 * pad, h, "middle left", false,
              empty ? IM_COL32(140, 140, 140, 255) : IM_COL32(20, 20, 20, 255));
     if (f.isFocused() && std::fmod(ImGui::GetTime(), 1.0) < 0.5) {
-        ImFont* font = fontFor(size);
+        ImFont* font = fontFor(size, false);
         float w = empty ? 0 : font->CalcTextSizeA(size, 1e9f, 0, f.text.c_str()).x;
         float x = a.x + pad + w + 1;
         list_->AddLine({x, a.y + pad}, {x, b.y - pad}, IM_COL32(20, 20, 20, 255), 2);
@@ -228,9 +371,9 @@ void UiPainter::paintInputField(GameObject& o) {
 void UiPainter::paintCommands() {
     for (const GuiCommand& c : Gui::commands()) {
         if (c.kind == GuiCommand::Kind::Texture) {
-            ImTextureID tex = textureOf((*textures_)(c.texture));
-            list_->AddImage(tex, {c.rect.x, c.rect.y}, {c.rect.x + c.rect.width, c.rect.y + c.rect.height},
-                            ImVec2(0, 1), ImVec2(1, 0), rgba(c.color));
+            const Source src = sourceOf(c.texture, c.rect.width);
+            list_->AddImage(src.texture, {c.rect.x, c.rect.y}, {c.rect.x + c.rect.width, c.rect.y + c.rect.height},
+                            ImVec2(src.uvX(0), src.uvY(1)), ImVec2(src.uvX(1), src.uvY(0)), rgba(c.color));
         } else {
             drawText(c.text, c.style.fontSize, c.rect.x, c.rect.y, c.rect.width, c.rect.height, c.style.alignment,
                      c.style.wordWrap, rgba(c.color));

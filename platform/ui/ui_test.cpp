@@ -2,6 +2,7 @@
 
 #include "platform/engine/screen.hpp"
 #include "platform/input/input.hpp"
+#include "platform/render/texture.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/gui.hpp"
 #include "platform/ui/text_layout.hpp"
@@ -101,6 +102,68 @@ TEST_F(UiTest, TheCanvasScalesUniformlyAndCentresOnOtherScreens) {
     EXPECT_NEAR(r.min.y, (1024 - 720) / 2.0f, 1e-3);
     EXPECT_EQ(Canvas::hitTest(engine, {1275, 160}), &box.gameObject());
     EXPECT_EQ(Canvas::hitTest(engine, {1275, 150}), nullptr);
+}
+
+TEST_F(UiTest, AFullScreenWidgetCoversEveryShapeOfScreen) {
+    auto& dim = widget<Image>("Dim", {300, 300}, {10, 10});  // its own rect is ignored
+    dim.fullScreen = true;
+    struct Case {
+        int w, h;
+    };
+    const Case cases[] = {{1280, 720}, {1024, 768}, {2520, 1080}, {800, 1280}};
+    for (const Case& c : cases) {
+        Screen::setSize(c.w, c.h);
+        ScreenRect r = Canvas::screenRect(dim.gameObject());
+        EXPECT_NEAR(r.min.x, 0, 1e-2) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.min.y, 0, 1e-2) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.max.x, c.w, 1e-2) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.max.y, c.h, 1e-2) << c.w << "x" << c.h;
+        EXPECT_EQ(Canvas::hitTest(engine, {1, 1}), &dim.gameObject());
+    }
+}
+
+TEST_F(UiTest, AButtonUnderAnotherCatcherCannotBePressed) {
+    auto& b = widget<Button>("Level2", {100, 100}, {200, 80});
+    b.onClick = {bind(probe->gameObject(), "pressed")};
+    widget<Text>("Label", {0, 0}, {200, 80}, &b.gameObject()).text = "2";  // text lets the pointer through
+    widget<Image>("Icon", {70, 10}, {60, 60}, &b.gameObject());  // its own picture, over its centre
+    EXPECT_TRUE(b.click());
+    EXPECT_EQ(probe->presses, 1);
+
+    auto& lock = widget<Image>("Lock", {100, 100}, {200, 80});
+    EXPECT_FALSE(b.reachable());
+    EXPECT_FALSE(b.click());
+    Input::pointerDown(0, at(150, 130));
+    Input::pointerUp(0, at(150, 130));
+    frame();
+    EXPECT_EQ(probe->presses, 1);
+
+    lock.raycastTarget = false;  // a see-through overlay stops nothing
+    EXPECT_TRUE(b.click());
+    lock.raycastTarget = true;
+    lock.gameObject().setActive(false);  // the lock lifted
+    Input::pointerDown(0, at(110, 110));
+    Input::pointerUp(0, at(110, 110));
+    frame();
+    EXPECT_EQ(probe->presses, 3);
+}
+
+TEST_F(UiTest, TheMouseHighlightsTheButtonUnderItOnceItHasMoved) {
+    auto& corner = widget<Button>("Corner", {0, 620}, {100, 100});  // under the mouse's starting point
+    auto& play = widget<Button>("Play", {500, 300}, {200, 80});
+    frame();
+    EXPECT_FALSE(corner.hovered);  // a mouse that never moved is nowhere
+    Input::mouseMoved(at(600, 340));
+    frame();
+    EXPECT_TRUE(play.hovered);
+    EXPECT_FALSE(corner.hovered);
+    Input::mouseMoved(at(50, 700));
+    frame();
+    EXPECT_FALSE(play.hovered);
+    EXPECT_TRUE(corner.hovered);
+    widget<Image>("Panel", {0, 0}, {1280, 720});  // a panel opens over both
+    frame();
+    EXPECT_FALSE(corner.hovered);
 }
 
 TEST_F(UiTest, OnlyAPressableButtonIsPressedAndClicked) {
@@ -314,6 +377,25 @@ TEST_F(UiTest, ImmediateDrawingIsKeptForOneFrame) {
     EXPECT_EQ(c[2].kind, GuiCommand::Kind::Texture);
     frame();  // the next frame starts with nothing drawn
     EXPECT_TRUE(Gui::commands().empty());
+}
+
+TEST(MenuPictures, EachIsAShapeOnATransparentGround) {
+    Engine engine;  // named textures belong to a run
+    const char* names[] = {"crop_wheat", "crop_cotton", "crop_rice", "crop_soyabean", "crop_sunflower",
+                           "crop_corn", "lock", "speaker", "gear", "coin", "star"};
+    for (const char* name : names) {
+        std::string error;
+        auto t = Textures::named(name, error);
+        ASSERT_TRUE(t) << error;
+        std::size_t clear = 0, solid = 0;
+        for (const Color32& c : t->getPixels32()) {
+            clear += c.a == 0;
+            solid += c.a == 255;
+        }
+        std::size_t all = t->getPixels32().size();
+        EXPECT_GT(clear, all / 5) << name;  // room around the shape
+        EXPECT_GT(solid, all / 10) << name;  // and a shape to see
+    }
 }
 
 }  // namespace

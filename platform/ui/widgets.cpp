@@ -10,17 +10,25 @@ namespace tillmark {
 void Text::describe(ClassBuilder<Text>& c) {
     describeRect(c);
     c.field("text", &Text::text).field("fontSize", &Text::fontSize).field("color", &Text::color);
-    c.field("alignment", &Text::alignment);
+    c.field("alignment", &Text::alignment).field("bold", &Text::bold).field("shadowColor", &Text::shadowColor);
 }
 
 void Image::describe(ClassBuilder<Image>& c) {
     describeRect(c);
     c.field("color", &Image::color).field("texture", &Image::texture).field("fillAmount", &Image::fillAmount);
     c.field("fillMethod", &Image::fillMethod).field("raycastTarget", &Image::raycastTarget);
+    c.field("cornerRadius", &Image::cornerRadius).field("outlineColor", &Image::outlineColor);
+    c.field("outlineWidth", &Image::outlineWidth);
+}
+
+bool Button::reachable() const {
+    // A finger at the button's centre lands on it, not on a panel or lock over it.
+    ScreenRect r = Canvas::screenRect(gameObject());
+    return Canvas::pointerTarget(gameObject().engine(), r.center()) == &gameObject();
 }
 
 bool Button::click() {
-    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!interactable || !isActiveAndEnabled() || !reachable()) return false;
     // Copy: a handler may load a scene or change this button's bindings.
     std::vector<MethodBinding> calls = onClick;
     for (const MethodBinding& b : calls) b.invoke();

@@ -33,10 +33,14 @@ public:
     Vec2 anchor{0, 0};   // point of the parent rect (0..1) the rect hangs from
     Vec2 position{0, 0};  // offset of the rect's top-left corner from the anchor
     Vec2 size{100, 30};
+    // Covers the whole screen whatever its shape (backdrops, dimmers), where the
+    // reference canvas only fills it at 16:9.
+    bool fullScreen = false;
 
     template <class T>
     static void describeRect(ClassBuilder<T>& c) {
         c.field("anchor", &Widget::anchor).field("position", &Widget::position).field("size", &Widget::size);
+        c.field("fullScreen", &Widget::fullScreen);
     }
 };
 
@@ -47,7 +51,9 @@ public:
     std::string text;
     float fontSize = 24;
     Color color{0, 0, 0, 1};
-    std::string alignment = "left";  // left, center, right
+    std::string alignment = "left";  // left, center, right; "middle ..." centres the lines vertically
+    bool bold = false;
+    Color shadowColor{0, 0, 0, 0};  // a drop shadow under the letters; none while transparent
     static void describe(ClassBuilder<Text>& c);
 };
 
@@ -60,6 +66,9 @@ public:
     float fillAmount = 1;
     std::string fillMethod = "horizontal";
     bool raycastTarget = true;  // catches the pointer
+    float cornerRadius = 0;      // reference pixels; rounded pictures and buttons
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;      // reference pixels
     static void describe(ClassBuilder<Image>& c);
 };
 
@@ -68,8 +77,11 @@ public:
     bool interactable = true;  // the pressable flag
     std::vector<MethodBinding> onClick;
     bool pressed = false;      // held down right now (drawn pressed)
-    // Presses the button as a player would: only when it is shown and pressable.
+    bool hovered = false;      // the mouse is over it (drawn lighter)
+    // Presses the button as a player would: only when it is shown, pressable
+    // and not covered by another widget that catches the pointer.
     bool click();
+    bool reachable() const;
     void onPointerDown(const PointerEvent&) override;
     void onPointerUp(const PointerEvent& e) override;
     static void describe(ClassBuilder<Button>& c);
