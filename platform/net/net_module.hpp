@@ -23,7 +23,7 @@ public:
 
     WebRequests& web() { return handedOut_; }
     void setWeb(std::unique_ptr<WebRequests> web);
-    // Replies handed out that are still held and have no answer yet.
+    // Replies handed out whose answers have not arrived (main thread only).
     std::size_t unanswered();
 
     // The score board's addresses for a screen whose scene set `scene`

@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     auto menu = [](int r, int g, int b) { return g > r + 40 && g > b + 60 && g > 100; };
     double m = p.share(800, 420, 1280, 720, menu);
     check(m > 0.9, "the menu's green under the screen's box", m);
-    double field = p.share(860, 215, 1220, 255, white);
+    double field = p.share(860, 205, 1220, 243, white);
     check(field > 0.5, "the white name field", field);
-    double buttons = p.share(850, 276, 1230, 386, yellow);
+    double buttons = p.share(850, 266, 1230, 356, yellow);
     check(buttons > 0.5, "the screen's yellow buttons", buttons);
     return check.failures() ? 1 : 0;
 }
