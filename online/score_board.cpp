@@ -30,15 +30,15 @@ void LeaderBoardSample::start() {
 
 void LeaderBoardSample::update() {
     totalScore = Prefs::getInt(keys::Completedscore);
-    std::string typed;
-    if (InputField* field = maininput.get()) {
+    InputField* field = maininput.get();
+    if (field) {
         field->characterLimit = kNameCharacters;
         field->setText(field->text);  // the limit holds for a name set in any way, not only for typing
-        typed = field->text;
     }
     // An empty field stands for the default name; one write, so that an empty
     // field does not make the store dirty every frame.
-    keepName(typed.empty() ? kDefaultName : typed);
+    if (field && !field->text.empty()) keepName(field->text);
+    else keepName(kDefaultName);
 }
 
 void LeaderBoardSample::keepName(const std::string& name) {
