@@ -19,6 +19,7 @@
 #include "platform/services/analytics.hpp"
 #include "platform/services/request_log.hpp"
 #include "platform/services/system_services.hpp"
+#include "platform/ui/gui.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace tillmark {
@@ -148,6 +149,20 @@ bool isColourText(const std::string& s) {
     for (std::size_t i = 1; i < s.size(); ++i)
         if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
     return true;
+}
+
+// The labels of the last immediate-drawing pass, one line each; labels side
+// by side (one top edge) share a line, separated by " | ".
+std::string drawnLabels() {
+    std::string text;
+    std::optional<float> top;
+    for (const GuiCommand& c : Gui::commands()) {
+        if (c.kind != GuiCommand::Kind::Label) continue;
+        if (top) text += c.rect.y == *top ? " | " : "\n";
+        text += c.text;
+        top = c.rect.y;
+    }
+    return text;
 }
 
 }  // namespace
@@ -390,6 +405,11 @@ std::optional<std::string> Console::command(const Args& a) {
             Input::keyUp(a[2]);
         return std::nullopt;
     }
+    if (c == "type") {
+        if (a.size() != 2 || !isQuoted(a[1])) return "usage: type \"TEXT\"";
+        Input::textInput(unquote(a[1]));
+        return std::nullopt;
+    }
     if (c == "expect") return expectCommand(a);
     if (c == "print") {
         std::size_t at = 1;
@@ -602,7 +622,7 @@ std::optional<std::string> Console::objectAt(const std::string& ref, GameObject*
 std::optional<std::string> Console::subject(const Args& a, std::size_t& at, std::string& label, Value& out) {
     if (at >= a.size()) return "missing subject";
     const std::string kind = a[at++];
-    static const char* const bare[] = {"level", "timescale", "scene", "volume", "link", "links", "clipboard"};
+    static const char* const bare[] = {"level", "timescale", "scene", "volume", "link", "links", "clipboard", "gui"};
     if (std::find(std::begin(bare), std::end(bare), kind) != std::end(bare)) {
         label = kind;
         if (kind == "level") {
@@ -614,6 +634,8 @@ std::optional<std::string> Console::subject(const Args& a, std::size_t& at, std:
             out = Value::string(host_.engine().activeScene().name);
         } else if (kind == "volume") {
             out = Value::number(AudioListener::volume());
+        } else if (kind == "gui") {
+            out = Value::string(drawnLabels());
         } else {
             const SystemServices& services = SystemServices::of(host_.engine());
             out = kind == "link"    ? Value::string(services.lastLink())

@@ -21,6 +21,21 @@ void NetModule::setWeb(std::unique_ptr<WebRequests> web) {
     web_ = std::move(web);
 }
 
+std::shared_ptr<const WebReply> NetModule::Tracked::get(std::string url) {
+    auto reply = net_.web_->get(std::move(url));
+    net_.unanswered();  // forgets the answered ones, so the list stays short
+    net_.replies_.push_back(reply);
+    return reply;
+}
+
+std::size_t NetModule::unanswered() {
+    std::erase_if(replies_, [](const std::weak_ptr<const WebReply>& r) {
+        auto reply = r.lock();
+        return !reply || reply->done();
+    });
+    return replies_.size();
+}
+
 BoardAddresses NetModule::boardAddresses(const BoardAddresses& scene) {
     return chooseBoardAddresses(user_, scene, [this] { return local_.addresses(); });
 }

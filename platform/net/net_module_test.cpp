@@ -97,6 +97,18 @@ TEST_F(NetModuleTest, TheUsersAddressesWinOverTheScenesWhichWinOverTheLocalBoard
     EXPECT_EQ(net.boardAddresses(scene).privateUrl, "http://board.example/u-code");
 }
 
+TEST_F(NetModuleTest, RepliesAreCountedUntilTheirAnswersArrive) {
+    GameHost host({"", "", 0, {}});
+    NetModule* net = host.module<NetModule>();
+    net->setWeb(std::make_unique<NullWebRequests>(host.engine().mainThread()));
+    auto first = net->web().get("http://127.0.0.1:1/a");
+    auto second = net->web().get("http://127.0.0.1:1/b");
+    EXPECT_EQ(net->unanswered(), 2u);
+    ASSERT_TRUE(framesUntilDone(host.engine(), *second));
+    EXPECT_TRUE(first->done());
+    EXPECT_EQ(net->unanswered(), 0u);
+}
+
 TEST_F(NetModuleTest, TheNullBackendForRunsWithoutANetwork) {
     GameHost host({"", "", 0});
     NetModule* net = host.module<NetModule>();

@@ -1,6 +1,7 @@
 #include "platform/ui/gui.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/engine/engine.hpp"
 
@@ -13,6 +14,7 @@ struct State {
     std::vector<GuiCommand> commands;
     std::vector<GuiRect> areas;
     std::vector<float> cursors;  // next label's top in each open area
+    std::optional<std::size_t> row;  // the open row's first command
 };
 
 State& state() { return Engine::current().state<State>(); }
@@ -44,7 +46,31 @@ void Gui::layoutLabel(const std::string& text, const GuiStyle& style) {
     float lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
     float height = lines * style.fontSize * kLineSpacing;
     label({area.x, top, area.width, height}, text, style);
-    if (!s.cursors.empty()) s.cursors.back() = top + height;
+    // A row moves the cursor when it closes.
+    if (!s.cursors.empty() && !s.row) s.cursors.back() = top + height;
+}
+
+void Gui::beginHorizontal() {
+    State& s = state();
+    if (!s.row) s.row = s.commands.size();
+}
+
+void Gui::endHorizontal() {
+    State& s = state();
+    if (!s.row) return;
+    std::size_t first = *s.row;
+    s.row.reset();
+    std::size_t count = s.commands.size() - first;
+    if (count == 0) return;
+    float width = s.commands[first].rect.width / static_cast<float>(count);
+    float height = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        GuiRect& r = s.commands[first + i].rect;
+        r.x += width * static_cast<float>(i);
+        r.width = width;
+        height = std::max(height, r.height);
+    }
+    if (!s.cursors.empty()) s.cursors.back() = s.commands[first].rect.y + height;
 }
 
 const std::vector<GuiCommand>& Gui::commands() { return state().commands; }
@@ -54,6 +80,7 @@ void Gui::beginFrame() {
     s.commands.clear();
     s.areas.clear();
     s.cursors.clear();
+    s.row.reset();
 }
 
 }  // namespace tillmark

@@ -41,6 +41,10 @@ void label(GuiRect rect, const std::string& text, const GuiStyle& style = {});
 void beginArea(GuiRect rect);
 void endArea();
 void layoutLabel(const std::string& text, const GuiStyle& style = {});
+// Labels between these two stand side by side in one row of the area, sharing
+// its width equally; the row is as tall as its tallest label. Rows do not nest.
+void beginHorizontal();
+void endHorizontal();
 const std::vector<GuiCommand>& commands();
 void beginFrame();  // forgets the last frame's commands
 }  // namespace Gui

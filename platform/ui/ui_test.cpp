@@ -398,5 +398,27 @@ TEST(MenuPictures, EachIsAShapeOnATransparentGround) {
     }
 }
 
+TEST_F(UiTest, ARowOfLabelsSharesTheAreasWidthAndTheNextLabelGoesUnderIt) {
+    GuiStyle style;
+    style.fontSize = 20;
+    Gui::beginArea({100, 50, 300, 400});
+    Gui::beginHorizontal();
+    Gui::layoutLabel("Ann", style);
+    Gui::layoutLabel("12\n(best)", style);
+    Gui::endHorizontal();
+    Gui::layoutLabel("under", style);
+    Gui::endArea();
+    const auto& c = Gui::commands();
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].rect.x, 100);
+    EXPECT_EQ(c[0].rect.width, 150);
+    EXPECT_EQ(c[1].rect.x, 250);
+    EXPECT_EQ(c[1].rect.width, 150);
+    EXPECT_EQ(c[0].rect.y, 50);
+    EXPECT_EQ(c[1].rect.y, 50);
+    EXPECT_EQ(c[2].rect.y, 50 + 2 * 25);  // under the row's taller label
+    EXPECT_EQ(c[2].rect.width, 300);
+}
+
 }  // namespace
 }  // namespace tillmark
