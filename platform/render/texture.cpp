@@ -82,18 +82,11 @@ float hashNoise(int x, int y, int seed) {
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
-template <class F>
-std::shared_ptr<Texture2D> paint(int size, F&& pixel) {
-    auto t = std::make_shared<Texture2D>(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-            Color c = pixel(u, v, x, y);
-            t->setPixel(x, y, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
-        }
-    t->apply(true);
-    return t;
+using Textures::paint;
+
+std::map<std::string, std::function<std::shared_ptr<Texture2D>()>>& defined() {
+    static std::map<std::string, std::function<std::shared_ptr<Texture2D>()>> all;
+    return all;
 }
 
 float smooth(float edge0, float edge1, float x) {
@@ -144,10 +137,28 @@ std::shared_ptr<Texture2D> make(const std::string& name) {
             float k = edge ? 0.15f : 0.3f + 0.15f * ridge;
             return Color{k, k, k, 1};
         });
+    if (auto it = defined().find(name); it != defined().end()) return it->second();
     return nullptr;
 }
 
 }  // namespace
+
+std::shared_ptr<Texture2D> Textures::paint(int size, const std::function<Color(float, float, int, int)>& pixel) {
+    auto t = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            Color c = pixel(u, v, x, y);
+            t->setPixel(x, y, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)});
+        }
+    t->apply(true);
+    return t;
+}
+
+bool Textures::define(const std::string& name, std::function<std::shared_ptr<Texture2D>()> make) {
+    return defined().emplace(name, std::move(make)).second;
+}
 
 std::shared_ptr<Texture2D> Textures::named(const std::string& name, std::string& error) {
     // Paint changes these textures' pixels, so each run has its own.
