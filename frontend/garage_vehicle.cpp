@@ -135,7 +135,6 @@ void GarageVehicle::shape() {
     place(part(root, "Body/HeadlightR"), {0.3f, deck + hoodHeight * 0.62f, noseZ + 0.04f}, {0.2f, 0.14f, 0.05f});
     place(part(root, "Body/Exhaust"), {0.32f, deck + hoodHeight + 0.45f, hoodZ + hoodLength * 0.3f},
           {0.1f, 0.9f, 0.1f});
-    place(part(root, "Body/Weights"), {0, deck - 0.05f, noseZ + 0.3f}, {0.9f, 0.42f, 0.4f});
 
     // Mudguards arch over the rear wheels; the cab or seat sits between them.
     const float guardY = l.rearWheel + 0.04f;
@@ -165,12 +164,11 @@ void GarageVehicle::dress() {
     GameObject& root = gameObject();
     for (const char* path : {"Body/Cab", "Model/Cab", "Model/CabRoof"}) setActive(part(root, path), l.cab);
     setActive(part(root, "Body/Rollbar"), !l.cab);
-    for (const char* path : {"Body/Grille", "Body/Rollbar", "Model/Grille", "Model/CabRoof"})
+    for (const char* path : {"Body/Grille", "Model/Grille", "Model/CabRoof"})
         if (Renderer* r = rendererOf(part(root, path))) r->material().color = l.trim;
-    for (GameObject* bar : {part(root, "Body/Rollbar")})
-        if (bar)
-            for (GameObject* c : bar->children())
-                if (Renderer* r = rendererOf(c)) r->material().color = l.trim;
+    if (GameObject* bar = part(root, "Body/Rollbar"))
+        for (GameObject* c : bar->children())
+            if (Renderer* r = rendererOf(c)) r->material().color = l.trim;
 }
 
 void GarageVehicle::describe(ClassBuilder<GarageVehicle>& c) {

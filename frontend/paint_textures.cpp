@@ -222,6 +222,16 @@ bool defineAll() {
                 return Color{ink.color.r, ink.color.g, ink.color.b, clamp01(ink.cover)};
             });
         });
+    // The stage's edge lamps, lit and dark.
+    Textures::define("lamp_on", [] {
+        return Textures::paint(16, [](float u, float v, int, int) {
+            const float d = std::hypot(u - 0.5f, v - 0.5f);
+            return mix(Color{1, 0.95f, 0.7f, 1}, Color{1, 0.65f, 0.15f, 1}, clamp01(d * 2));
+        });
+    });
+    Textures::define("lamp_off", [] {
+        return Textures::paint(16, [](float, float, int, int) { return Color{0.32f, 0.26f, 0.18f, 1}; });
+    });
     return true;
 }
 
