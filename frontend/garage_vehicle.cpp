@@ -151,9 +151,10 @@ void GarageVehicle::shape() {
     // Decals: on the bonnet's top and both its sides.
     if (GameObject* d = part(root, "Body/Decals")) {
         for (GameObject* decal : d->children()) {
-            place(decal->findChild("Top"), {0, deck + hoodHeight + 0.012f, hoodZ}, {0.55f, 0.55f, 1});
-            place(decal->findChild("Left"), {-0.488f, deck + hoodHeight * 0.5f, hoodZ}, {0.5f, 0.5f, 1});
-            place(decal->findChild("Right"), {0.488f, deck + hoodHeight * 0.5f, hoodZ}, {0.5f, 0.5f, 1});
+            const float side = hoodHeight * 0.92f;
+            place(decal->findChild("Top"), {0, deck + hoodHeight + 0.012f, hoodZ}, {0.8f, 0.8f, 1});
+            place(decal->findChild("Left"), {-0.488f, deck + hoodHeight * 0.5f, hoodZ}, {side, side, 1});
+            place(decal->findChild("Right"), {0.488f, deck + hoodHeight * 0.5f, hoodZ}, {side, side, 1});
         }
     }
 }
