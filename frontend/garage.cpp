@@ -118,6 +118,7 @@ void planeselection::buy_PERMANENT(int s) {
 }
 
 void planeselection::select_PERMANENT(int s) {
+    if (!isSlot(s)) return;
     garageClick();
     setActive(blackpanel, true);
     Prefs::setInt(keys::planselectedbig, s);
