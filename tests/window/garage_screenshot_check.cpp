@@ -1,6 +1,7 @@
 // Checks the screenshots of the garage: three vehicles on the stage, each in
 // its own paint (factory red, camouflage with an orange sun decal, cow print), the panels drawn around them, the not-enough-cash panel and the
-// share dialog with its text.
+// share dialog with its text; and the showroom camera's own capture, 1920x1080,
+// the right way up, without the panels.
 #define STB_IMAGE_IMPLEMENTATION
 #include <cmath>
 
@@ -29,8 +30,8 @@ double difference(const Picture& a, const Picture& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: garage_screenshot_check RED CAMOUFLAGE COMPACT CASH SHARE\n");
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: garage_screenshot_check RED CAMOUFLAGE COMPACT CASH SHARE CAPTURE\n");
         return 2;
     }
     Checks check;
@@ -82,5 +83,20 @@ int main(int argc, char** argv) {
     check(s > 0.04, "its yellow title", s);
     s = share.share(300, 340, 980, 450, white);
     check(s > 0.006, "the share text in its box", s);
+    Picture capture(argv[6]);
+    if (!capture.px) return 1;
+    check(capture.w == 1920 && capture.h == 1080, "the capture is 1920x1080", capture.w);
+    if (capture.w != 1920 || capture.h != 1080) return 1;
+    auto wall = [](int r, int g, int b) {
+        return std::abs(r - g) < 14 && std::abs(g - b) < 14 && r > 110 && r < 190;
+    };
+    s = capture.share(0, 0, 1920, 300, wall);
+    check(s > 0.6, "the hall's back wall at the top of the capture", s);
+    s = capture.share(0, 900, 1920, 1080, wall);
+    check(s < 0.6, "the floor, not the wall, at its bottom", s);
+    s = capture.share(660, 300, 1260, 760, red);
+    check(s > 0.08, "the red vehicle in the middle", s);
+    s = capture.share(30, 130, 500, 780, dark);
+    check(s < 0.05, "no paint shop panel: the camera's view only", s);
     return check.failures() ? 1 : 0;
 }
