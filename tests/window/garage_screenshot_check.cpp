@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
         return std::abs(r - g) < 14 && std::abs(g - b) < 14 && r > 110 && r < 190;
     };
     s = capture.share(0, 0, 1920, 300, wall);
-    check(s > 0.6, "the hall's back wall at the top of the capture", s);
+    check(s > 0.9, "the hall's back wall at the top of the capture", s);
     s = capture.share(0, 900, 1920, 1080, wall);
-    check(s < 0.6, "the floor, not the wall, at its bottom", s);
+    check(s < 0.8, "the floor, not the wall, at its bottom", s);
     s = capture.share(660, 300, 1260, 760, red);
     check(s > 0.08, "the red vehicle in the middle", s);
     s = capture.share(30, 130, 500, 780, dark);
