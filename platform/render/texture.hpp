@@ -50,14 +50,14 @@ private:
 
 // Pictures drawn in code, shared by name: "white", "checker", "grass", "soil"
 // (furrows), "circle" (a soft disc), "wheel" (a steering wheel), "pedal", and
-// those other modules define (the menu's icons).
+// those other modules define (the menu's icons, the garage's paints and decals).
 namespace Textures {
 std::shared_ptr<Texture2D> named(const std::string& name, std::string& error);
 // A square picture of `size` pixels, each from its centre (u, v in 0..1, v up)
 // and its pixel coordinates, with its mip levels built.
 std::shared_ptr<Texture2D> paint(int size, const std::function<Color(float u, float v, int x, int y)>& pixel);
-// Adds a picture under a name, drawn on first use. Call from a static
-// initialiser beside the drawing code; false when the name is taken.
+// Adds a picture under a name, drawn on first use in each run. Call from a
+// static initialiser beside the drawing code; false when the name is taken.
 bool define(const std::string& name, std::function<std::shared_ptr<Texture2D>()> make);
 }  // namespace Textures
 
