@@ -13,12 +13,14 @@
 #include <string>
 
 #include "core/shared_services.hpp"
+#include "platform/ads/ad_services.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/registry.hpp"
 #include "platform/host/console.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/host/stop_signals.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/wall_clock.hpp"
 #include "platform/window/window.hpp"
 
 using namespace tillmark;
@@ -31,10 +33,13 @@ struct Options {
     double dt = 1.0 / 60.0;
     unsigned seed = 0;
     std::string script;
+    AdsSettings ads;
 };
 
 // The playable game: frames at the display's rate until the window closes.
 int play(GameHost& host, WindowModule& window) {
+    // Time in the background counts for the timers, as on a phone.
+    if (WallClock* clock = WallClock::of(host.engine())) clock->followSystemClock();
     // A first run has chosen no mode or level yet: wheat, level 1.
     if (Prefs::getInt("modeselectionz") == 0) Prefs::setInt("modeselectionz", 1);
     if (GuiManagers::lvlNumber == 0) GuiManagers::lvlNumber = 1;
@@ -45,7 +50,8 @@ int play(GameHost& host, WindowModule& window) {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--script FILE|-]\n");
+                 "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--script FILE|-]\n"
+                 "                [--ads primary|secondary=fill:SHARE,latency:SECONDS]...\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -87,7 +93,12 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.script = v;
-        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script") {
+        } else if (a == "--ads" && next(v)) {
+            if (auto error = parseAdsOption(v, o.ads)) {
+                std::fprintf(stderr, "--ads %s: %s\n", v.c_str(), error->c_str());
+                return false;
+            }
+        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script" || a == "--ads") {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
         } else if (a == "--help" || a == "-h") {
@@ -152,6 +163,7 @@ int main(int argc, char** argv) {
 
     Log::setInfoEcho(std::getenv("TILLMARK_LOG") != nullptr);
     GameHost host(run);
+    if (AdServices* ads = AdServices::of(host.engine())) ads->configure(o.ads);
     StopSignals stop(host.engine());
     WindowModule* window = host.module<WindowModule>();
     if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");
