@@ -10,10 +10,13 @@ namespace {
 
 void count(const char* op) { countAdOperation(op); }
 
-void show(const std::shared_ptr<BannerView>& banner) {
+// A banner that was never made shows and hides nothing.
+void show(const char* op, const std::shared_ptr<BannerView>& banner) {
+    count(op);
     if (banner) banner->show();
 }
-void hide(const std::shared_ptr<BannerView>& banner) {
+void hide(const char* op, const std::shared_ptr<BannerView>& banner) {
+    count(op);
     if (banner) banner->hide();
 }
 
@@ -102,99 +105,50 @@ void AdsManager::SecondaryRewarded_ads() {
 
 // --- banners
 
-std::shared_ptr<BannerView> AdsManager::createBanner(AdSize size, AdPosition position) {
+void AdsManager::initBanner(const char* op, std::shared_ptr<BannerView>& field, AdSize size, AdPosition position) {
+    count(op);
     AdServices* ads = services();
-    if (!ads) return nullptr;
-    auto banner = ads->primary().createBanner(bannerIdfirst, size, position);
-    banner->loadAd(createAdRequest());
-    return banner;
+    if (!ads) return;
+    field = ads->primary().createBanner(bannerIdfirst, size, position);
+    field->loadAd(createAdRequest());
 }
 
 void AdsManager::initBannerTopRight() {
-    count("initBannerTopRight");
-    bannerViewtopRight = createBanner(AdSize::Banner, AdPosition::TopRight);
+    initBanner("initBannerTopRight", bannerViewtopRight, AdSize::Banner, AdPosition::TopRight);
 }
 void AdsManager::initBannerTopLeft() {
-    count("initBannerTopLeft");
-    bannerViewtopLeft = createBanner(AdSize::Banner, AdPosition::TopLeft);
+    initBanner("initBannerTopLeft", bannerViewtopLeft, AdSize::Banner, AdPosition::TopLeft);
 }
 void AdsManager::initBannerBottomRight() {
-    count("initBannerBottomRight");
-    bannerViewbottomRight = createBanner(AdSize::Banner, AdPosition::BottomRight);
+    initBanner("initBannerBottomRight", bannerViewbottomRight, AdSize::Banner, AdPosition::BottomRight);
 }
 void AdsManager::initBannerBottomLeft() {
-    count("initBannerBottomLeft");
-    bannerViewbottomLeft = createBanner(AdSize::Banner, AdPosition::BottomLeft);
+    initBanner("initBannerBottomLeft", bannerViewbottomLeft, AdSize::Banner, AdPosition::BottomLeft);
 }
 void AdsManager::initBannerBottomCentre() {
-    count("initBannerBottomCentre");
-    bannerViewbottomCentre = createBanner(AdSize::Banner, AdPosition::Bottom);
+    initBanner("initBannerBottomCentre", bannerViewbottomCentre, AdSize::Banner, AdPosition::Bottom);
 }
 void AdsManager::initBannerTopCentre() {
-    count("initBannerTopCentre");
-    bannerViewtopCentre = createBanner(AdSize::Banner, AdPosition::Top);
+    initBanner("initBannerTopCentre", bannerViewtopCentre, AdSize::Banner, AdPosition::Top);
 }
 void AdsManager::initBannerMedium() {
-    count("initBannerMedium");
-    bannerViewmedium = createBanner(AdSize::MediumRectangle, AdPosition::BottomLeft);
+    initBanner("initBannerMedium", bannerViewmedium, AdSize::MediumRectangle, AdPosition::BottomLeft);
 }
 
-void AdsManager::showBannerTopRight() {
-    count("showBannerTopRight");
-    show(bannerViewtopRight);
-}
-void AdsManager::showBannerTopLeft() {
-    count("showBannerTopLeft");
-    show(bannerViewtopLeft);
-}
-void AdsManager::showBannerTopCenter() {
-    count("showBannerTopCenter");
-    show(bannerViewtopCentre);
-}
-void AdsManager::showBannerBottomRight() {
-    count("showBannerBottomRight");
-    show(bannerViewbottomRight);
-}
-void AdsManager::showBannerBottomLeft() {
-    count("showBannerBottomLeft");
-    show(bannerViewbottomLeft);
-}
-void AdsManager::showBannerBottomCenter() {
-    count("showBannerBottomCenter");
-    show(bannerViewbottomCentre);
-}
-void AdsManager::showBannerMediums() {
-    count("showBannerMediums");
-    show(bannerViewmedium);
-}
-void AdsManager::hideBannertopRight() {
-    count("hideBannertopRight");
-    hide(bannerViewtopRight);
-}
-void AdsManager::hideBannertopLeft() {
-    count("hideBannertopLeft");
-    hide(bannerViewtopLeft);
-}
-void AdsManager::hideBannertopCentre() {
-    count("hideBannertopCentre");
-    hide(bannerViewtopCentre);
-}
-void AdsManager::hideBannerbottomRight() {
-    count("hideBannerbottomRight");
-    hide(bannerViewbottomRight);
-}
-void AdsManager::hideBannerbottomLeft() {
-    count("hideBannerbottomLeft");
-    hide(bannerViewbottomLeft);
-}
-void AdsManager::hideBannerbottomCentre() {
-    count("hideBannerbottomCentre");
-    hide(bannerViewbottomCentre);
-}
-void AdsManager::hideBannerMedium() {
-    count("hideBannerMedium");
-    hide(bannerViewmedium);
-}
+void AdsManager::showBannerTopRight() { show("showBannerTopRight", bannerViewtopRight); }
+void AdsManager::showBannerTopLeft() { show("showBannerTopLeft", bannerViewtopLeft); }
+void AdsManager::showBannerTopCenter() { show("showBannerTopCenter", bannerViewtopCentre); }
+void AdsManager::showBannerBottomRight() { show("showBannerBottomRight", bannerViewbottomRight); }
+void AdsManager::showBannerBottomLeft() { show("showBannerBottomLeft", bannerViewbottomLeft); }
+void AdsManager::showBannerBottomCenter() { show("showBannerBottomCenter", bannerViewbottomCentre); }
+void AdsManager::showBannerMediums() { show("showBannerMediums", bannerViewmedium); }
+void AdsManager::hideBannertopRight() { hide("hideBannertopRight", bannerViewtopRight); }
+void AdsManager::hideBannertopLeft() { hide("hideBannertopLeft", bannerViewtopLeft); }
+void AdsManager::hideBannertopCentre() { hide("hideBannertopCentre", bannerViewtopCentre); }
+void AdsManager::hideBannerbottomRight() { hide("hideBannerbottomRight", bannerViewbottomRight); }
+void AdsManager::hideBannerbottomLeft() { hide("hideBannerbottomLeft", bannerViewbottomLeft); }
+void AdsManager::hideBannerbottomCentre() { hide("hideBannerbottomCentre", bannerViewbottomCentre); }
+void AdsManager::hideBannerMedium() { hide("hideBannerMedium", bannerViewmedium); }
 
 // --- interstitials
 //
@@ -225,9 +179,8 @@ void AdsManager::requestInterstitial() {
     if (!interstitialLogging_) {
         interstitialLogging_ = true;
         interstitial->loaded.subscribe([] { Log::info("HandleAdLoaded event received"); });
-        interstitial->failedToLoad.subscribe([](const AdError& e) {
-            Log::info("HandleFailedToReceiveAd event received with message: " + e.message);
-        });
+        interstitial->failedToLoad.subscribe(
+            [](const AdError& e) { Log::info("HandleFailedToReceiveAd event received with message: " + e.message); });
         interstitial->opened.subscribe([] { Log::info("HandleAdOpened event received"); });
         interstitial->closed.subscribe([] { Log::info("HandleAdClosed event received"); });
     }

@@ -102,7 +102,8 @@ private:
     void onInitializationComplete() override;
     void onInitializationFailed(SecondaryInitError error, const std::string& message) override;
     void onAdLoaded(const std::string& placementId) override;
-    void onAdFailedToLoad(const std::string& placementId, SecondaryLoadError error, const std::string& message) override;
+    void onAdFailedToLoad(const std::string& placementId, SecondaryLoadError error,
+                          const std::string& message) override;
     void onShowFailure(const std::string& placementId, SecondaryShowError error, const std::string& message) override;
     void onShowStart(const std::string& placementId) override;
     void onShowClick(const std::string& placementId) override;
@@ -110,7 +111,8 @@ private:
 
     AdServices* services() const;
     void showInterstitial();
-    std::shared_ptr<BannerView> createBanner(AdSize size, AdPosition position);
+    // Makes the banner of a row of the banner table and loads it.
+    void initBanner(const char* op, std::shared_ptr<BannerView>& field, AdSize size, AdPosition position);
     void primaryInterstitialClosed();
     void primaryRewardedClosed();
     void openSuppressionWindow();

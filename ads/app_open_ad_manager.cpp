@@ -82,7 +82,8 @@ void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent(const AdError& e
 void AppOpenAdManager::HandleAdDidRecordImpression() { Log::info("Recorded ad impression"); }
 
 void AppOpenAdManager::HandlePaidEvent(const AdValue& value) {
-    Log::info("Received paid event. (currency: " + value.currencyCode + ", value: " + std::to_string(value.valueMicros));
+    Log::info("Received paid event. (currency: " + value.currencyCode +
+              ", value: " + std::to_string(value.valueMicros));
 }
 
 }  // namespace tillmark

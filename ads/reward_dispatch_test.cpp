@@ -53,7 +53,8 @@ TEST_F(Dispatch, PaysEveryPendingFlagInItsFixedOrder) {
     for (int n = 1; n <= 20; ++n) {
         if (!keys::isVehicleNumber(n)) continue;
         vehicles.push_back(n);
-        vehicleLivesManager(n)->OnLivesChanged.push_back({&probe.gameObject(), "DispatchProbe", "heard", {ArgKind::Int, n, 0, {}}});
+        vehicleLivesManager(n)->OnLivesChanged.push_back(
+            {&probe.gameObject(), "DispatchProbe", "heard", {ArgKind::Int, n, 0, {}}});
         Prefs::setInt(keys::rewardFlagKey(n), 10);
     }
     LivesManager* wheel = LivesManager::Instance();
@@ -114,11 +115,10 @@ TEST_F(Dispatch, ALevelSkipRaisesTheModesProgressToTheCurrentLevel) {
         int expected;
     };
     const Case cases[] = {
-        {2, 4, 2, "levels1", 4},  // the level after the current one becomes selectable
-        {2, 4, 6, "levels1", 6},  // never lowered
-        {6, 8, 7, "levels5", 8},  // no cap
-        {1, 1, 0, "levels0", 1},
-        {0, 3, 0, "levels0", 0},  // no mode chosen: nothing changes
+        {2, 4, 2, "levels1", 4},                           // the level after the current one becomes selectable
+        {2, 4, 6, "levels1", 6},                           // never lowered
+        {6, 8, 7, "levels5", 8},                           // no cap
+        {1, 1, 0, "levels0", 1}, {0, 3, 0, "levels0", 0},  // no mode chosen: nothing changes
         {7, 3, 0, "levels6", 0},
     };
     for (const Case& c : cases) {

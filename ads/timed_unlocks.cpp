@@ -37,11 +37,15 @@ std::array<LivesCounter* (*)(), 21> managerTable(std::integer_sequence<int, N...
     return table;
 }
 
+std::string panelName(int vehicle) {
+    return vehicle == 1 ? "Consume_Add_LifeNew" : "Consume_Add_LifeNew" + std::to_string(vehicle);
+}
+
 template <int... N>
 bool registerAll(std::integer_sequence<int, N...>) {
     ScriptRegistry& r = ScriptRegistry::instance();
     bool managers = (r.add<VehicleLivesManager<N>>(vehicleLivesManagerName(N)) & ...);
-    bool panels = (r.add<VehicleUnlockPanelOf<N>>(N == 1 ? "Consume_Add_LifeNew" : "Consume_Add_LifeNew" + std::to_string(N)) & ...);
+    bool panels = (r.add<VehicleUnlockPanelOf<N>>(panelName(N)) & ...);
     return managers && panels;
 }
 

@@ -1,7 +1,7 @@
 // Console commands for the adverts and the wall clock: moving the clock the
 // game reads, sending the application to the background and back, what the
 // player does with the advert on screen, and whether a network has adverts.
-#include <cmath>
+#include <map>
 
 #include "platform/ads/ad_services.hpp"
 #include "platform/host/console.hpp"
@@ -64,15 +64,19 @@ AdServices* adsOf(Console& c) { return AdServices::of(c.host().engine()); }
         AdServices* ads = adsOf(c);
         if (!ads) return "the run has no adverts";
         OverlayState s = ads->overlay().state();
-        if (what == "showing") out = Value::boolean(s.showing);
-        else if (what == "video") out = Value::boolean(s.video);
-        else if (what == "title") out = Value::string(s.title);
-        else if (what == "countdown") out = Value::integer(s.countdown);
-        else if (what == "watched") out = Value::boolean(s.watched);
-        else if (what == "close") out = Value::boolean(s.closeShown);
-        else if (what == "skip") out = Value::boolean(s.skipShown);
-        else if (what == "banners") out = Value::integer(static_cast<long long>(ads->primary().bannersOnScreen().size()));
-        else return "advert reads showing, video, title, countdown, watched, close, skip or banners, not " + what;
+        const std::map<std::string, Value> values = {
+            {"showing", Value::boolean(s.showing)},
+            {"video", Value::boolean(s.video)},
+            {"title", Value::string(s.title)},
+            {"countdown", Value::integer(s.countdown)},
+            {"watched", Value::boolean(s.watched)},
+            {"close", Value::boolean(s.closeShown)},
+            {"skip", Value::boolean(s.skipShown)},
+            {"banners", Value::integer(static_cast<long long>(ads->primary().bannersOnScreen().size()))}};
+        auto it = values.find(what);
+        if (it == values.end())
+            return "advert reads showing, video, title, countdown, watched, close, skip or banners, not " + what;
+        out = it->second;
         return std::nullopt;
     });
 });

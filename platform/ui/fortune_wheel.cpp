@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kDiscPixels = 512;
 constexpr float kRim = 0.47f, kHub = 0.07f;  // radii, as shares of the picture's side
-constexpr Color kDefaultColors[] = {{0.86f, 0.2f, 0.18f, 1}, {0.98f, 0.75f, 0.16f, 1}, {0.2f, 0.6f, 0.3f, 1},
-                                    {0.17f, 0.45f, 0.8f, 1}};
+constexpr Color kDefaultColors[] = {
+    {0.86f, 0.2f, 0.18f, 1}, {0.98f, 0.75f, 0.16f, 1}, {0.2f, 0.6f, 0.3f, 1}, {0.17f, 0.45f, 0.8f, 1}};
 constexpr double kCelebrateSeconds = 2;  // the lamps blink this long after a landing
 
 std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -86,8 +86,8 @@ void FortuneWheel::paintDisc() {
                 double phi = wrap360(std::atan2(dx, dy) * 180.0 / kPi);
                 auto sector = static_cast<std::size_t>(phi / width) % n;
                 // A thin white spoke between neighbours, as wide at the rim as near the hub.
-                double fromEdge = std::min(phi - static_cast<double>(sector) * width,
-                                           static_cast<double>(sector + 1) * width - phi);
+                double fromEdge =
+                    std::min(phi - static_cast<double>(sector) * width, static_cast<double>(sector + 1) * width - phi);
                 bool spoke = n > 1 && fromEdge * kPi / 180.0 * r < 0.004;
                 c = spoke ? Color{1, 1, 1, 1} : sectorColor(sectorColors, sector);
             } else if (r < 0.5f) {
@@ -180,7 +180,8 @@ void FortuneWheel::onGui() {
     }
 
     const float pointerWidth = radius * 0.2f, pointerHeight = radius * 0.22f;
-    Gui::drawTexture({cx - pointerWidth / 2, cy - radius - pointerHeight * 0.35f, pointerWidth, pointerHeight}, pointer_);
+    Gui::drawTexture({cx - pointerWidth / 2, cy - radius - pointerHeight * 0.35f, pointerWidth, pointerHeight},
+                     pointer_);
 }
 
 void FortuneWheel::describe(ClassBuilder<FortuneWheel>& c) {

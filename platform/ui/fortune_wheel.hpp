@@ -19,10 +19,10 @@ namespace tillmark {
 class FortuneWheel : public Script {
 public:
     std::vector<std::string> sectorLabels;  // clockwise from the top, one per sector
-    std::vector<Color> sectorColors;         // repeated round the wheel
-    std::vector<MethodBinding> sectorHits;   // sector i's hit notification
-    float spinSeconds = 5;                   // from the press to rest
-    int turns = 4;                           // whole turns before the landing one
+    std::vector<Color> sectorColors;        // repeated round the wheel
+    std::vector<MethodBinding> sectorHits;  // sector i's hit notification
+    float spinSeconds = 5;                  // from the press to rest
+    int turns = 4;                          // whole turns before the landing one
     int lampCount = 16;
 
     void start() override;
