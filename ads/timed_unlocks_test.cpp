@@ -120,6 +120,18 @@ expect field LivesManagerNEW7.lives == 0
 expect pref TRACTOR_lock7 == 10
 expect text /Canvas/Slot7/Lives == "0"
 )");
+    // Half an hour after the second video, the game starts with 7's time up:
+    // its garage slot locks at once.
+    run(R"(
+clock advance 2500
+load AdvertTest
+frames 2
+expect field LivesManagerNEW7.lives == 1
+expect pref TRACTOR_lock7 == 0
+expect pref callbuy == "false"
+expect text /Canvas/Slot7/Time == "WATCH VIDEO"
+expect active /Canvas/Slot7/WatchVideo == true
+)");
 }
 
 // Data saved before the timers had keys of their own: every timer starts
@@ -223,6 +235,29 @@ TEST_F(TimedUnlocks, AFailedSaveIsLoggedAndTheTimerKeepsItsState) {
     EXPECT_EQ(timer.lives, 0);
     EXPECT_TRUE(log.containsError("Could not save LivesManagerNEW4 preferences: the preferences file"));
     Prefs::setStore(&host.prefs());
+}
+
+// The alert fades out each time it is shown, the second time too.
+TEST(LifeAlert, FadesOutEachTimeItIsShown) {
+    GameHost host({"", "", 0});
+    GameObject& o = host.engine().createObject("Alert");
+    auto& image = o.addComponent<Image>();
+    o.addComponent<LIFEALERT>().FadeOutSpeed = 2;
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        o.setActive(true);
+        host.engine().frame(0.1);
+        host.engine().frame(0.1);
+        EXPECT_TRUE(image.enabled());
+        EXPECT_GT(image.color.a, 0.5f);
+        EXPECT_LT(image.color.a, 1);
+        EXPECT_EQ(image.color.r, 1);
+        for (int i = 0; i < 10; ++i) host.engine().frame(0.1);
+        EXPECT_FALSE(image.enabled());
+        EXPECT_EQ(image.color.a, 0);
+        o.setActive(false);
+        host.engine().frame(0.1);
+    }
 }
 
 }  // namespace
