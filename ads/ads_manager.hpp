@@ -111,7 +111,7 @@ private:
 
     AdServices* services() const;
     void showInterstitial();
-    // Makes the banner of a row of the banner table and loads it.
+    // Makes a banner of that size and place for the banner ad unit, in `field`, and loads it.
     void initBanner(const char* op, std::shared_ptr<BannerView>& field, AdSize size, AdPosition position);
     void primaryInterstitialClosed();
     void primaryRewardedClosed();

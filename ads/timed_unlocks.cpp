@@ -37,23 +37,20 @@ std::array<LivesCounter* (*)(), 21> managerTable(std::integer_sequence<int, N...
     return table;
 }
 
-std::string panelName(int vehicle) {
-    return vehicle == 1 ? "Consume_Add_LifeNew" : "Consume_Add_LifeNew" + std::to_string(vehicle);
+// A class of vehicle 1 has no number in its name: "LivesManagerNEW", "LivesManagerNEW2", ...
+std::string numbered(const char* name, int vehicle) {
+    return vehicle == 1 ? std::string(name) : name + std::to_string(vehicle);
 }
 
 template <int... N>
 bool registerAll(std::integer_sequence<int, N...>) {
     ScriptRegistry& r = ScriptRegistry::instance();
-    bool managers = (r.add<VehicleLivesManager<N>>(vehicleLivesManagerName(N)) & ...);
-    bool panels = (r.add<VehicleUnlockPanelOf<N>>(panelName(N)) & ...);
+    bool managers = (r.add<VehicleLivesManager<N>>(numbered("LivesManagerNEW", N)) & ...);
+    bool panels = (r.add<VehicleUnlockPanelOf<N>>(numbered("Consume_Add_LifeNew", N)) & ...);
     return managers && panels;
 }
 
 }  // namespace
-
-std::string vehicleLivesManagerName(int vehicle) {
-    return vehicle == 1 ? "LivesManagerNEW" : "LivesManagerNEW" + std::to_string(vehicle);
-}
 
 LivesCounter* vehicleLivesManager(int vehicle) {
     static const auto table = managerTable(VehicleNumbers{});

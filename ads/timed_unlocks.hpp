@@ -142,8 +142,6 @@ public:
 
 // The manager of a vehicle number, if one is loaded; null for other numbers.
 LivesCounter* vehicleLivesManager(int vehicle);
-// Registered name of a vehicle's manager class: "LivesManagerNEW", "LivesManagerNEW2", ...
-std::string vehicleLivesManagerName(int vehicle);
 
 // The extra-spin video of the wheel screen: its flag, then the video.
 void askForExtraSpin();
