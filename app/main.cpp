@@ -15,12 +15,14 @@
 #include <string>
 
 #include "core/shared_services.hpp"
+#include "platform/ads/ad_services.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/registry.hpp"
 #include "platform/host/console.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/host/stop_signals.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/services/wall_clock.hpp"
 #include "platform/window/window.hpp"
 
 using namespace tillmark;
@@ -34,6 +36,7 @@ struct Options {
     unsigned seed = 0;
     std::string script;
     int width = 1280, height = 720;  // of the window
+    AdsSettings ads;
 };
 
 bool loadFirstScene(GameHost& host) {
@@ -48,6 +51,8 @@ bool loadFirstScene(GameHost& host) {
 // The playable game: frames at the display's rate until the window closes or
 // the game quits.
 int play(GameHost& host, WindowModule& window) {
+    // Time in the background counts for the timers, as on a phone.
+    if (WallClock* clock = WallClock::of(host.engine())) clock->followSystemClock();
     if (!loadFirstScene(host)) return 1;
     while (!host.engine().quitRequested()) window.runFrame();
     return 0;
@@ -67,7 +72,7 @@ bool loadsAScene(const std::string& script) {
 void usage() {
     std::fprintf(stderr,
                  "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--size WIDTHxHEIGHT]\n"
-                 "                [--script FILE|-]\n");
+                 "                [--script FILE|-] [--ads primary|secondary=fill:SHARE,latency:SECONDS]...\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -119,7 +124,12 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.script = v;
-        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script") {
+        } else if (a == "--ads" && next(v)) {
+            if (auto error = parseAdsOption(v, o.ads)) {
+                std::fprintf(stderr, "--ads %s: %s\n", v.c_str(), error->c_str());
+                return false;
+            }
+        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script" || a == "--ads") {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
         } else if (a == "--help" || a == "-h") {
@@ -186,6 +196,7 @@ int main(int argc, char** argv) {
 
     Log::setInfoEcho(std::getenv("TILLMARK_LOG") != nullptr);
     GameHost host(run);
+    if (AdServices* ads = AdServices::of(host.engine())) ads->configure(o.ads);
     StopSignals stop(host.engine());
     WindowModule* window = host.module<WindowModule>();
     if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");

@@ -31,6 +31,12 @@ std::string timedUnlockKey(int vehicle) { return "TRACTOR_lock" + std::to_string
 std::string rewardFlagKey(int vehicle) { return "TRACTOR" + std::to_string(vehicle); }
 std::string decalKey(int decal) { return "UNlocktatto" + std::to_string(decal); }
 
+std::string livesManagerKey(const std::string& manager, const std::string& sharedKey) {
+    const std::string shared = "Velmora.Common.";
+    std::string field = sharedKey.starts_with(shared) ? sharedKey.substr(shared.size()) : sharedKey;
+    return "Velmora." + manager + "." + field;
+}
+
 bool isBought(int vehicle) { return isVehicleNumber(vehicle) && Prefs::getInt(boughtKey(vehicle)) == vehicle; }
 bool isDecalUnlocked(int decal) { return decal >= 1 && decal <= 10 && Prefs::getInt(decalKey(decal)) == decal; }
 

@@ -40,7 +40,9 @@ inline constexpr const char* locktatto = "locktatto";
 inline constexpr const char* fortunwheeelcoins = "fortunwheeelcoins";
 inline constexpr const char* freecash = "freecash";
 
-// Timed-unlock manager (shared by the twenty manager classes)
+// Timed-unlock manager: what the twenty manager classes once shared. Each
+// manager now keeps its own (livesManagerKey) and reads these only when its
+// own are missing, as in data saved before.
 inline constexpr const char* maxLives = "Velmora.Common.MaxLives";
 inline constexpr const char* lives = "Velmora.Common.Lives";
 inline constexpr const char* livesRecoveryTime = "Velmora.Common.LivesRecoveryTime";
@@ -91,6 +93,9 @@ std::string boughtKey(int vehicle);       // "unlock<n>"
 std::string timedUnlockKey(int vehicle);  // "TRACTOR_lock<n>"
 std::string rewardFlagKey(int vehicle);   // "TRACTOR<n>"
 std::string decalKey(int decal);          // "UNlocktatto<k>"
+// A manager's own key for one of the shared ones: "Velmora.Common.Lives" is
+// "Velmora.LivesManagerNEW7.Lives" for LivesManagerNEW7.
+std::string livesManagerKey(const std::string& manager, const std::string& sharedKey);
 // A bought flag holds its own key number; anything else is not bought.
 bool isBought(int vehicle);
 bool isDecalUnlocked(int decal);

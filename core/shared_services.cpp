@@ -1,5 +1,7 @@
 #include "core/shared_services.hpp"
 
+#include "ads/ad_initialize.hpp"
+#include "ads/app_open_ad_manager.hpp"
 #include "platform/services/analytics.hpp"
 
 namespace tillmark {
@@ -18,6 +20,8 @@ void resetProcessStatics() {
     // Surviving singletons need nothing here: their stored handles name objects
     // of the last run's engine, which read as empty in the next.
     GuiManagers::lvlNumber = 0;
+    adInitialize::initializeOnce = true;
+    AppOpenAdManager::reset();
 }
 
 void sendLevelEvent(const std::string& name) { sendLevelEvent(name, GuiManagers::lvlNumber); }

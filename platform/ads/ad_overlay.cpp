@@ -43,6 +43,7 @@ bool AdOverlay::open(FullScreenShow show) {
     // Even a zero wait ends at the first step, so the opening is told first.
     show_ = Showing{std::move(show), length, 0, false};
     pressed_.clear();
+    Input::holdForOverlay(true);
     return true;
 }
 
@@ -62,6 +63,7 @@ void AdOverlay::leave(AdExit exit) {
     Showing gone = std::move(*show_);
     show_.reset();
     pressed_.clear();
+    Input::holdForOverlay(false);
     if (gone.show.left) gone.show.left(exit, gone.watched);
 }
 
@@ -141,7 +143,8 @@ void AdOverlay::handleInput() {
             else if (target == Target::Advert && show_->show.clicked) show_->show.clicked();
         }
     }
-    if (show_ && Input::backPressed()) dismiss();
+    // The Back key as pressed: backPressed() is held back from the game while an advert is up.
+    if (show_ && Input::getKeyDown("escape")) dismiss();
 }
 
 std::shared_ptr<Texture2D> AdOverlay::poster(std::size_t advert, ScreenOrientation orientation) {

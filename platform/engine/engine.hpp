@@ -271,9 +271,10 @@ inline GameObject* findWithTag(std::string_view tag) { return Engine::current().
 inline GameObject* findObject(std::string_view name) { return Engine::current().find(name); }
 
 // Singletons keep the first instance and destroy later copies; Instance() finds
-// one in the loaded scenes when none is stored yet.
-template <class T>
-class SingletonScript : public Script {
+// one in the loaded scenes when none is stored yet. `Base` is the script class
+// the singleton extends (a shared implementation of several singleton classes).
+template <class T, class Base = Script>
+class SingletonScript : public Base {
 public:
     static T* Instance() {
         if (!stored_ && Engine::exists()) stored_ = Engine::current().findFirst<T>();
@@ -285,11 +286,11 @@ protected:
     bool claimSingleton() {
         T* self = static_cast<T*>(this);
         if (stored_ && stored_.get() != self) {
-            destroy(gameObject());
+            destroy(this->gameObject());
             return false;
         }
         stored_ = self;
-        keepAcrossScenes(gameObject());
+        keepAcrossScenes(this->gameObject());
         return true;
     }
 

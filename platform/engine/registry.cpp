@@ -104,6 +104,24 @@ bool FieldTraits<float>::set(float& f, const Value& v, std::string& e) {
     return true;
 }
 
+bool FieldTraits<double>::load(double& f, const Json& j, RefResolver&, std::string& e) {
+    if (!j.isNumber()) {
+        e = "expected a number";
+        return false;
+    }
+    f = j.asNumber();
+    return true;
+}
+
+bool FieldTraits<double>::set(double& f, const Value& v, std::string& e) {
+    if (!v.isNumber()) {
+        e = "expected a number";
+        return false;
+    }
+    f = v.asDouble();
+    return true;
+}
+
 bool FieldTraits<std::string>::load(std::string& f, const Json& j, RefResolver&, std::string& e) {
     if (!j.isString()) {
         e = "expected a string";

@@ -134,6 +134,13 @@ struct FieldTraits<float> {
     static bool set(float& f, const Value& v, std::string& e);
 };
 template <>
+struct FieldTraits<double> {
+    static constexpr const char* name = "double";
+    static bool load(double& f, const Json& j, RefResolver&, std::string& e);
+    static Value get(const double& f) { return Value::number(f); }
+    static bool set(double& f, const Value& v, std::string& e);
+};
+template <>
 struct FieldTraits<std::string> {
     static constexpr const char* name = "string";
     static bool load(std::string& f, const Json& j, RefResolver&, std::string& e);

@@ -31,6 +31,8 @@ struct State {
     Vec2 mouseDelta{};
     float scroll = 0;
     std::string typed;
+    bool overlayUp = false;    // as the overlay last said
+    bool heldThisFrame = false;  // as the frame's input step found it
 };
 
 State& state() { return Engine::current().state<State>(); }
@@ -64,6 +66,8 @@ float Input::getAxis(std::string_view name) {
 }
 
 const std::string& Input::inputString() { return state().typed; }
+bool Input::heldByOverlay() { return state().heldThisFrame; }
+void Input::holdForOverlay(bool held) { state().overlayUp = held; }
 
 void Input::pointerDown(int id, Vec2 p) { state().queue.push_back({RawEvent::PointerDown, id, p, {}, true}); }
 void Input::pointerMove(int id, Vec2 p) { state().queue.push_back({RawEvent::PointerMove, id, p, {}, false}); }
@@ -77,6 +81,7 @@ void Input::textInput(std::string_view t) { state().queue.push_back({RawEvent::T
 
 void Input::beginFrame() {
     State& s = state();
+    s.heldThisFrame = s.overlayUp;
     // Touches that ended last frame are gone; the rest are stationary until moved.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches) {

@@ -47,8 +47,13 @@ float mouseScrollDelta();
 float getAxis(std::string_view name);
 // Text typed this frame, "\b" for each backspace and "\n" for Return.
 const std::string& inputString();
+// Something drawn over the whole game (a full-screen advert) holds the pointer
+// and the Back key while it is up: in every frame whose input step finds it
+// up, the UI hears no pointer and backPressed() is false, so a tap on its
+// close button or a Back that sends it away reaches nothing under it.
+bool heldByOverlay();
 // The Back key: Escape on a desktop, the back button on a phone.
-inline bool backPressed() { return getKeyDown("escape"); }
+inline bool backPressed() { return !heldByOverlay() && getKeyDown("escape"); }
 
 // --- fed by backends; takes effect at the next input step
 void pointerDown(int fingerId, Vec2 position);
@@ -60,6 +65,8 @@ void mouseButton(int button, bool down);
 void mouseMoved(Vec2 position);
 void mouseWheel(float notches);
 void textInput(std::string_view utf8);
+// The overlay says when it rises and goes; the next input step takes it up.
+void holdForOverlay(bool held);
 
 // --- the frame's input step
 void beginFrame();

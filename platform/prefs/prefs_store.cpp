@@ -156,6 +156,10 @@ bool PrefsStore::flush() {
     return true;
 }
 
+std::string PrefsStore::lastError() const {
+    return file_.isOpen() ? file_.lastError() : "the preferences file " + path_ + " could not be opened";
+}
+
 bool PrefsStore::dirty() const { return !dirty_.empty(); }
 
 void PrefsStore::tick(double realSeconds) {

@@ -33,6 +33,8 @@ public:
     // Writes all changed keys in one transaction. On failure logs an error,
     // keeps them changed for a later retry and returns false.
     bool flush();
+    // Why the last flush failed, for callers that report it themselves.
+    std::string lastError() const;
     bool dirty() const;
     // Called once a frame with the real (unscaled) seconds since start: flushes
     // when the first unflushed write is at least the flush interval old.

@@ -116,7 +116,9 @@ GameObject* Canvas::pointerTarget(const Engine& engine, Vec2 p) {
 
 void UiSystem::processInput() {
     Input::beginFrame();
-    for (const PointerChange& ch : Input::pointerChanges()) {
+    // A full-screen advert over the game takes the pointer: nothing under it hears a press.
+    const std::vector<PointerChange> none;
+    for (const PointerChange& ch : Input::heldByOverlay() ? none : Input::pointerChanges()) {
         PointerEvent e{ch.fingerId, ch.position, ch.delta};
         auto slot = std::find_if(pressed_.begin(), pressed_.end(), [&](auto& p) { return p.first == ch.fingerId; });
         if (ch.action == PointerAction::Down) {

@@ -26,6 +26,23 @@ expect_code 2 --dt
 expect_code 2 --script "$data"          # a folder
 expect_code 2 --script "$data/none.txt" # not there
 expect_code 0 --seed 4294967295 --dt 0.0001 --script -
+expect_code 2 --ads
+expect_code 2 --ads primary
+expect_code 2 --ads tertiary=fill:0.5
+expect_code 2 --ads primary=fill:1.5
+expect_code 2 --ads secondary=latency:-1
+expect_code 2 --ads primary=speed:2
+expect_code 0 --ads primary=fill:0.5,latency:0 --ads secondary=fill:0 --script -
+
+# The settings reach the networks: with no fill, the start-up's video never loads.
+cat > "$data/nofill.txt" <<'EOF'
+load AdvertTest
+seconds 4
+expect log "HandleRewardedAdFailedToLoad event received with message: "
+EOF
+if ! "$game" --headless --data-dir "$data" --ads primary=fill:0 --script "$data/nofill.txt" >/dev/null 2>&1; then
+    echo "FAIL: --ads primary=fill:0 did not reach the primary network"; fail=1
+fi
 
 # A closed standard input is not an empty script.
 "$game" --headless --data-dir "$data" --script - <&- >/dev/null 2>&1
