@@ -120,7 +120,8 @@ int menu(const std::string& dir) {
     const std::vector<Screen> screens = {
         {"splash", {{"the gold title", 340, 170, 940, 270, gold, 0.15, 0.8},
                     {"the crops' pictures", 180, 400, 1100, 510, green, 0.03, 0.6},
-                    {"the loading bar's fill", 390, 566, 890, 580, gold, 0.2, 1}}},
+                    // the start-up's medium banner covers the bar's left part
+                    {"the loading bar's fill", 600, 566, 890, 580, gold, 0.15, 1}}},
         {"main", {{"the gold title", 80, 120, 640, 220, gold, 0.15, 0.8},
                   {"the gold PLAY key", 210, 345, 510, 440, gold, 0.5, 1},
                   {"the red EXIT key", 380, 575, 590, 635, red, 0.5, 1},
@@ -131,9 +132,10 @@ int menu(const std::string& dir) {
         {"levels", {{"the open first level", 120, 196, 350, 362, gold, 0.5, 1},
                     {"the greyed third level", 660, 196, 890, 362, greyed, 0.5, 1},
                     {"the padlock on it", 834, 204, 882, 252, gold, 0.15, 0.8}}},
-        {"exit", {{"the red YES", 440, 400, 620, 465, red, 0.5, 1},
-                  {"the green NO", 660, 400, 840, 465, green, 0.5, 1},
-                  {"the dimmed menu", 0, 600, 300, 720, dimmed, 0.6, 1}}},
+        // The box stands right of the medium banner the exit panel shows.
+        {"exit", {{"the red YES", 750, 330, 930, 395, red, 0.5, 1},
+                  {"the green NO", 970, 330, 1150, 395, green, 0.5, 1},
+                  {"the dimmed menu", 640, 560, 1280, 720, dimmed, 0.6, 1}}},
         {"sound", {{"the slider's gold fill", 480, 355, 860, 365, gold, 0.5, 1},
                    {"the white SOUND heading", 500, 226, 780, 286, white, 0.04, 0.6}}},
     };
