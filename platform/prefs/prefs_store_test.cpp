@@ -75,6 +75,71 @@ void execRaw(const RawDb& db, const char* sql) {
     ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db.get());
 }
 
+// A disk that fills up: while one exists it is SQLite's default file system,
+// and a write that would take any file past the limit fails as on a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(sqlite3_int64 limit) : limit_(limit), real_(sqlite3_vfs_find(nullptr)), vfs_(*real_) {
+        vfs_.zName = "tillmark-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;  // ours, then the real file's
+        vfs_.pAppData = this;
+        vfs_.xOpen = &open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDisk() { sqlite3_vfs_unregister(&vfs_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    void setLimit(sqlite3_int64 limit) { limit_ = limit; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        FullDisk* disk;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    template <auto method, class... Args>
+    static int forward(sqlite3_file* f, Args... args) {
+        return (real(f)->pMethods->*method)(real(f), args...);
+    }
+    static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+        if (offset + amount > reinterpret_cast<File*>(f)->disk->limit_) return SQLITE_FULL;
+        return forward<&sqlite3_io_methods::xWrite>(f, data, amount, offset);
+    }
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->disk = static_cast<FullDisk*>(vfs->pAppData);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        const int rc = file->disk->real_->xOpen(file->disk->real_, name, file->real, flags, outFlags);
+        // SQLite closes a file whose methods are set, even after a failed open.
+        file->base.pMethods = file->real->pMethods ? &kMethods : nullptr;
+        return rc;
+    }
+
+    // Version 1: no shared memory or memory mapping, which a rollback journal does not use.
+    static constexpr sqlite3_io_methods kMethods = {
+        1,
+        &forward<&sqlite3_io_methods::xClose>,
+        &forward<&sqlite3_io_methods::xRead>,
+        &write,
+        &forward<&sqlite3_io_methods::xTruncate>,
+        &forward<&sqlite3_io_methods::xSync>,
+        &forward<&sqlite3_io_methods::xFileSize>,
+        &forward<&sqlite3_io_methods::xLock>,
+        &forward<&sqlite3_io_methods::xUnlock>,
+        &forward<&sqlite3_io_methods::xCheckReservedLock>,
+        &forward<&sqlite3_io_methods::xFileControl>,
+        &forward<&sqlite3_io_methods::xSectorSize>,
+        &forward<&sqlite3_io_methods::xDeviceCharacteristics>,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+
+    sqlite3_int64 limit_;
+    sqlite3_vfs* real_;
+    sqlite3_vfs vfs_;
+};
+
 class PrefsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -269,16 +334,54 @@ TEST_F(PrefsStoreTest, FailedFlushKeepsKeysDirtyUntilARetrySucceeds) {
         EXPECT_TRUE(store.dirty());
         EXPECT_TRUE(log.containsError(path));
 
-        // tick waits a full interval after a failure instead of retrying each frame.
+        // tick retries once the interval is up (still blocked at 5.0), then
+        // waits a full interval again rather than retrying every frame.
         store.tick(5.0);
-        store.tick(7.9);
-        EXPECT_EQ(log.lines().size(), 2u);
-
         execRaw(other, "COMMIT");
+        store.tick(7.9);
+        EXPECT_TRUE(store.dirty());
+        EXPECT_EQ(log.lines().size(), 1u) << "a failure is reported once, not at every retry";
+
         store.tick(8.0);
         EXPECT_FALSE(store.dirty());
+        EXPECT_TRUE(log.contains("saved to " + path + " again"));
         EXPECT_EQ(PrefsStore(path).getInt("coins"), 40);
     }
+}
+
+TEST_F(PrefsStoreTest, FullDiskSavesWhatFitsAndReportsOnce) {
+    const std::string path = file("prefs.db");
+    PrefsStore(path).setInt("coins", 1);
+    FullDisk disk(static_cast<sqlite3_int64>(fs::file_size(path)) + 8 * 4096);
+    PrefsStore store(path);
+    store.tick(0.0);
+    for (int i = 0; i < 20; ++i) store.setInt("field." + std::to_string(i), i);
+    const std::string replay(1 << 20, 'r');  // far more than the disk has left
+    store.setString("replay", replay);
+    store.setString("farm", "Lindenhof");
+
+    LogCapture log;
+    const auto errors = [&] {
+        return std::ranges::count(log.lines(), LogLevel::Error, &LogLine::level);
+    };
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.dirty());
+    EXPECT_TRUE(log.containsError("could not save 1 of 22 changed keys to " + path));
+    store.tick(3.0);
+    store.tick(6.0);
+    EXPECT_EQ(errors(), 1) << "retries that fail again say nothing more";
+    {
+        PrefsStore saved(path);
+        EXPECT_EQ(saved.getInt("field.19"), 19);
+        EXPECT_EQ(saved.getString("farm"), "Lindenhof");
+        EXPECT_FALSE(saved.hasKey("replay"));
+    }
+
+    disk.setLimit(std::numeric_limits<sqlite3_int64>::max());
+    store.tick(9.0);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(PrefsStore(path).getString("replay"), replay);
 }
 
 TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedAndReplaced) {
@@ -346,6 +449,46 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedAndReplaced) {
         EXPECT_TRUE(reported);
         EXPECT_EQ(readBytes(damaged), original);
         EXPECT_EQ(PrefsStore(path).getInt("volume"), 9);
+    }
+}
+
+// Whatever the check found, opening a damaged file releases every handle it took.
+TEST_F(PrefsStoreTest, DamagedFileLeavesNoOpenHandles) {
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+    } cases[] = {
+        {"not a database", [](const std::string& path) { writeBytes(path, "volume=3\n"); }},
+        {"fails the integrity check",
+         [](const std::string& path) {
+             {
+                 PrefsStore store(path);
+                 for (int i = 0; i < 400; ++i) store.setString("field." + std::to_string(i), std::string(40, 'x'));
+             }
+             std::string bytes = readBytes(path);
+             for (std::size_t i = 4096; i < 4096 * 3 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xa5);
+             writeBytes(path, bytes);
+         }},
+        {"content not written by the game",
+         [](const std::string& path) {
+             PrefsStore(path).setInt("volume", 3);
+             execRaw(openRaw(path), "UPDATE prefs SET kind = 7");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file(std::string(c.name) + ".db");
+        c.make(path);
+        const auto before = openFiles();
+        {
+            LogCapture log;
+            PrefsStore store(path);
+            ASSERT_TRUE(log.containsError(path + ".damaged"));
+        }
+        EXPECT_EQ(openFiles(), before);
     }
 }
 
