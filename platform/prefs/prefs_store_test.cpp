@@ -63,6 +63,8 @@ std::uint32_t changeCounter(const std::string& path) {
     return n;
 }
 
+long openHandles() { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); }
+
 using RawDb = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
 RawDb openRaw(const std::string& path) {
@@ -435,12 +437,14 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedAndReplaced) {
         const std::string original = readBytes(path);
 
         LogCapture log;
+        const auto handlesBefore = openHandles();
         {
             PrefsStore store(path);
             EXPECT_FALSE(store.hasKey("volume"));
             EXPECT_FALSE(store.hasKey("field.0"));
             store.setInt("volume", 9);
         }
+        EXPECT_EQ(openHandles(), handlesBefore) << "the damaged file's connection is closed";
         const std::string damaged = path + ".damaged";
         const bool reported = std::ranges::any_of(log.lines(), [&](const LogLine& l) {
             return l.level == LogLevel::Error && l.text.find(path + " ") != std::string::npos &&
@@ -449,46 +453,6 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedAndReplaced) {
         EXPECT_TRUE(reported);
         EXPECT_EQ(readBytes(damaged), original);
         EXPECT_EQ(PrefsStore(path).getInt("volume"), 9);
-    }
-}
-
-// Whatever the check found, opening a damaged file releases every handle it took.
-TEST_F(PrefsStoreTest, DamagedFileLeavesNoOpenHandles) {
-    const auto openFiles = [] {
-        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
-    };
-    const struct {
-        const char* name;
-        void (*make)(const std::string& path);
-    } cases[] = {
-        {"not a database", [](const std::string& path) { writeBytes(path, "volume=3\n"); }},
-        {"fails the integrity check",
-         [](const std::string& path) {
-             {
-                 PrefsStore store(path);
-                 for (int i = 0; i < 400; ++i) store.setString("field." + std::to_string(i), std::string(40, 'x'));
-             }
-             std::string bytes = readBytes(path);
-             for (std::size_t i = 4096; i < 4096 * 3 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xa5);
-             writeBytes(path, bytes);
-         }},
-        {"content not written by the game",
-         [](const std::string& path) {
-             PrefsStore(path).setInt("volume", 3);
-             execRaw(openRaw(path), "UPDATE prefs SET kind = 7");
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = file(std::string(c.name) + ".db");
-        c.make(path);
-        const auto before = openFiles();
-        {
-            LogCapture log;
-            PrefsStore store(path);
-            ASSERT_TRUE(log.containsError(path + ".damaged"));
-        }
-        EXPECT_EQ(openFiles(), before);
     }
 }
 
