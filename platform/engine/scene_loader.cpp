@@ -90,7 +90,8 @@ public:
         auto pair = [](const Json* j, bool (*valid)(const Json&)) {
             return j && j->isArray() && j->size() == 2 && valid((*j)[0]) && valid((*j)[1]);
         };
-        if (grid->size() != 2 || !pair(count, isCount) || !pair(step, isFloat) || !name || !name->isString()) {
+        if (grid->size() != 2 || !pair(count, isCount) || !pair(step, isFloat) || !name || !name->isString() ||
+            name->asString().empty()) {
             error = where(file, desc, parent) + "a grid needs a \"name\", \"count\": [columns, rows] (whole numbers " +
                     "from 1) and \"step\": [dx, dz]";
             return false;

@@ -207,6 +207,7 @@ TEST_F(SceneLoaderTest, GridEntriesAreCheckedAndErrorsInACopyNameItsLine) {
         {R"({"name": "G", "grid": {"count": [2, 2], "step": [1e39, 1]}})", "a grid needs"},
         {R"({"name": "G", "grid": {"count": [2, 2], "step": [1, 1], "gap": 1}})", "a grid needs"},
         {R"({"grid": {"count": [2, 2], "step": [1, 1]}})", "a grid needs"},
+        {R"({"name": "", "grid": {"count": [2, 2], "step": [1, 1]}})", "a grid needs"},
         // The copy's own entry is the file's, so its errors give the line and the copy's name.
         {R"({"name": "G", "active": 3, "grid": {"count": [2, 2], "step": [1, 1]}})",
          "S.json:3: /Field/G_0: \"active\" must be true or false"},
