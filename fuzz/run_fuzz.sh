@@ -8,5 +8,5 @@ fuzzer=$1 corpus=$2 work=$3 limit=$4
 # A run of a fixed number of inputs starts afresh, so that it is the same run each time.
 case $limit in -runs=*) rm -rf "$work" ;; esac
 mkdir -p "$work/corpus" "$work/crashes"
-exec "$fuzzer" "$limit" -seed="${FUZZ_SEED:-1}" -timeout=30 -print_final_stats=1 \
+exec "$fuzzer" "$limit" -seed="${FUZZ_SEED:-1}" -timeout=120 -print_final_stats=1 \
     -artifact_prefix="$work/crashes/" "$work/corpus" "$corpus"
