@@ -1,5 +1,7 @@
 #pragma once
 // A folder of files made from the fuzzer's input, removed when the run ends.
+// In memory where there is a tmpfs, since a disk folder rewritten thousands of
+// times a second makes the file system, not the code, the bottleneck.
 #include <unistd.h>
 
 #include <cstdint>
@@ -13,7 +15,9 @@ namespace tillmark {
 class FuzzFolder {
 public:
     explicit FuzzFolder(const std::string& name)
-        : dir_(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
+        : dir_((std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path()) /
+               (name + "_" + std::to_string(getpid()))) {
         std::filesystem::create_directories(dir_);
     }
     ~FuzzFolder() {
