@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/keys.hpp"
 #include "core/shared_services.hpp"
@@ -16,6 +17,14 @@ constexpr double kLeaveDelay = 5.0;
 constexpr int kTopLevelIndex = 7;
 constexpr int kInterstitialFrames = 5;  // shown once the counter exceeds this
 constexpr int kBannerFrames = 10;
+
+// Cash and the level number stop at the end of the int range instead of
+// wrapping round to negative.
+int saturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 const char* modeEvent(int mode) {
     switch (mode) {
@@ -92,7 +101,7 @@ void gameScript::completeBG() {
     setActive(completePanel, true);
     if (isgameover) {
         isgameover = false;
-        Prefs::setInt(keys::totalCash, Prefs::getInt(keys::totalCash) + kCompletionCash);
+        Prefs::setInt(keys::totalCash, saturatingAdd(Prefs::getInt(keys::totalCash), kCompletionCash));
     }
     unlockNextLevel();
     startSequence(pausedbanner());
@@ -173,7 +182,7 @@ void gameScript::restartbtn() {
 void gameScript::nextbtn() {
     Prefs::setInt(keys::completNext, keys::kRaised);
     setActive(loadingpanel, true);
-    GuiManagers::lvlNumber += 1;
+    GuiManagers::lvlNumber = saturatingAdd(GuiManagers::lvlNumber, 1);
     // From a frozen screen the delayed load would never come due.
     Time::setTimeScale(1);
     invokeAfter(kLeaveDelay, &gameScript::lateloading);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <tuple>
 #include <unordered_set>
 
@@ -579,7 +580,30 @@ private:
 };
 
 std::optional<Json> parseJson(std::string_view text, JsonError& error) {
+    if (text.size() > kMaxJsonBytes) {
+        error = {"document larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB", 1, 1};
+        return std::nullopt;
+    }
     return JsonParser(text, error).run();
+}
+
+std::optional<Json> readJsonFile(const std::string& path, JsonError& error) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::string text;
+    if (file) {
+        // One byte past the limit is enough for the parser to refuse the file.
+        char chunk[1 << 16];
+        while (text.size() <= kMaxJsonBytes) {
+            const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+            text.append(chunk, got);
+            if (got < sizeof chunk) break;
+        }
+    }
+    if (!file || std::ferror(file.get())) {
+        error = {"cannot be read", 0, 0};
+        return std::nullopt;
+    }
+    return parseJson(text, error);
 }
 
 }  // namespace tillmark

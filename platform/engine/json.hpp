@@ -81,8 +81,16 @@ struct JsonError {
     int column = 0;  // 1-based, in characters (UTF-8 code points)
 };
 
+// Documents larger than this are refused unread: parsed values take many times
+// the size of their text, and no scene, prefab or material comes near it.
+constexpr std::size_t kMaxJsonBytes = std::size_t{4} << 20;
+
 // Parses a whole document. On failure returns std::nullopt and fills `error`
 // with what went wrong and where.
 std::optional<Json> parseJson(std::string_view text, JsonError& error);
+
+// Reads and parses a file, reading no more of it than the size limit allows.
+// A file that cannot be read (missing, a folder) fails with line 0.
+std::optional<Json> readJsonFile(const std::string& path, JsonError& error);
 
 }  // namespace tillmark

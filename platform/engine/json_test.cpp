@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 namespace tillmark {
@@ -269,6 +273,50 @@ TEST(Json, NestingLimit) {
     JsonError error;
     EXPECT_FALSE(parseJson(nested(257, "[", "]"), error));
     EXPECT_EQ(error.column, 257);
+}
+
+TEST(Json, SizeLimit) {
+    const std::string atLimit = "[0]" + std::string(kMaxJsonBytes - 3, ' ');
+    EXPECT_TRUE(parseOk(atLimit).isArray());
+    JsonError error;
+    EXPECT_FALSE(parseJson(atLimit + " ", error));
+    EXPECT_EQ(error.message, "document larger than 4 MiB");
+    EXPECT_EQ(error.line, 1);
+    EXPECT_EQ(error.column, 1);
+}
+
+TEST(Json, ReadsFilesUpToTheSizeLimit) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tillmark_json_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder");
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    struct Case {
+        const char* what;
+        std::string path;
+        int line;  // of the error; -1: the file parses
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a document", write("ok.json", "{\"a\": [1, 2]}"), -1, ""},
+        {"malformed", write("bad.json", "{\n  \"a\": }"), 2, "expected a value"},
+        {"over the limit", write("big.json", "[" + std::string(kMaxJsonBytes, ' ') + "]"), 1, "larger than 4 MiB"},
+        {"missing", (dir / "none.json").string(), 0, "cannot be read"},
+        {"a folder", (dir / "folder").string(), 0, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JsonError error;
+        const std::optional<Json> doc = readJsonFile(c.path, error);
+        EXPECT_EQ(doc.has_value(), c.line < 0);
+        if (c.line >= 0) {
+            EXPECT_EQ(error.line, c.line);
+            EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Json, DuplicateKeysFoundInLargeObjects) {

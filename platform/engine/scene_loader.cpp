@@ -1,8 +1,9 @@
 #include "platform/engine/scene_loader.hpp"
 
-#include <deque>
+#include <cmath>
 #include <fstream>
-#include <sstream>
+#include <limits>
+#include <optional>
 
 #include "platform/engine/registry.hpp"
 
@@ -10,32 +11,43 @@ namespace tillmark {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
-}
+// What one load may make, however its files nest grids and prefabs: a small
+// file must not be able to ask for gigabytes.
+constexpr std::size_t kMaxItems = 100000;  // objects and components
+constexpr std::size_t kMaxDataBytes = std::size_t{16} << 20;  // names, tags and field values
+const char* const kItemsLimit = "more than 100000 objects and components in one load";
+const char* const kDataLimit = "more than 16 MiB of names, tags and field values in one load";
 
 std::unique_ptr<Json> parseFile(const std::string& path, std::string& error) {
-    std::string text;
-    if (!readFile(path, text)) {
-        error = path + ": cannot be read";
-        return nullptr;
-    }
     JsonError je;
-    auto doc = parseJson(text, je);
+    auto doc = readJsonFile(path, je);
     if (!doc) {
-        error = path + ":" + std::to_string(je.line) + ":" + std::to_string(je.column) + ": " + je.message;
+        error = path;
+        if (je.line > 0) error += ":" + std::to_string(je.line) + ":" + std::to_string(je.column);
+        error += ": " + je.message;
         return nullptr;
     }
     return std::make_unique<Json>(std::move(*doc));
 }
 
+// Roughly what a value takes once loaded into a field.
+std::size_t dataSize(const Json& j) {
+    std::size_t n = 8;
+    if (j.isString()) n += j.asString().size();
+    for (const Json& item : j.items()) n += dataSize(item);
+    for (const auto& [key, value] : j.members()) n += key.size() + dataSize(value);
+    return n;
+}
+
 // An absent key keeps `out`.
 bool readOptionalVec3(const Json* j, Vec3& out) { return !j || readVec3(*j, out); }
+
+bool isFloat(const Json& j) { return j.isNumber() && std::abs(j.asNumber()) <= std::numeric_limits<float>::max(); }
+
+bool isCount(const Json& j) {
+    return j.isNumber() && j.asNumber() >= 1 && j.asNumber() <= static_cast<double>(kMaxItems) &&
+           std::floor(j.asNumber()) == j.asNumber();
+}
 
 const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
                                    "components", "children", "prefab", "overrides", "grid"};
@@ -57,6 +69,12 @@ struct SceneFiles::Job {
 };
 
 class SceneFiles::Builder : public RefResolver {
+    // A grid cell's own name and position, or a prefab root's instance name.
+    struct Placement {
+        std::string name;
+        std::optional<Vec3> position;
+    };
+
 public:
     Builder(SceneFiles& files, Engine& engine) : files_(files), engine_(engine) {}
 
@@ -69,13 +87,13 @@ public:
         const Json* count = grid->find("count");
         const Json* step = grid->find("step");
         const Json* name = desc.find("name");
-        auto pair = [](const Json* j) {
-            return j && j->isArray() && j->size() == 2 && (*j)[0].isNumber() && (*j)[1].isNumber();
+        auto pair = [](const Json* j, bool (*valid)(const Json&)) {
+            return j && j->isArray() && j->size() == 2 && valid((*j)[0]) && valid((*j)[1]);
         };
-        if (!pair(count) || !pair(step) || !name || !name->isString() || (*count)[0].asNumber() < 1 ||
-            (*count)[1].asNumber() < 1 || (*count)[0].asNumber() * (*count)[1].asNumber() > 100000) {
-            error = where(file, desc, parent) +
-                    "a grid needs a \"name\", \"count\": [columns, rows] and \"step\": [dx, dz]";
+        if (grid->size() != 2 || !pair(count, isCount) || !pair(step, isFloat) || !name || !name->isString() ||
+            name->asString().empty()) {
+            error = where(file, desc, parent) + "a grid needs a \"name\", \"count\": [columns, rows] (whole numbers " +
+                    "from 1) and \"step\": [dx, dz]";
             return false;
         }
         Vec3 base{};
@@ -83,50 +101,56 @@ public:
             error = where(file, desc, parent) + "position, rotation and scale are [x, y, z]";
             return false;
         }
-        const int cols = static_cast<int>((*count)[0].asNumber()), rows = static_cast<int>((*count)[1].asNumber());
+        const auto cols = static_cast<std::size_t>((*count)[0].asNumber());
+        const auto rows = static_cast<std::size_t>((*count)[1].asNumber());
+        // Refused before any copy is made, naming the grid that asks for too many.
+        if (cols * rows > kMaxItems - items_) {
+            error = where(file, desc, parent) + "a grid of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                    " copies makes " + kItemsLimit;
+            return false;
+        }
         const float dx = static_cast<float>((*step)[0].asNumber()), dz = static_cast<float>((*step)[1].asNumber());
-        for (int i = 0; i < cols * rows; ++i) {
-            Json one = Json::object();
-            for (auto& [k, v] : desc.members())
-                if (k != "grid") one.set(k, v);
-            one.set("name", Json(name->asString() + "_" + std::to_string(i)));
-            Json pos = Json::array();
-            pos.push(Json(static_cast<double>(base.x + dx * static_cast<float>(i % cols))));
-            pos.push(Json(static_cast<double>(base.y)));
-            pos.push(Json(static_cast<double>(base.z + dz * static_cast<float>(i / cols))));
-            one.set("position", std::move(pos));
-            // Field jobs point into the entry until the scene is built.
-            copies_.push_back(std::move(one));
-            if (!object(copies_.back(), parent, context, file, error)) return false;
+        Placement copy;
+        for (std::size_t i = 0; i < cols * rows; ++i) {
+            copy.name = name->asString() + "_" + std::to_string(i);
+            copy.position =
+                Vec3{base.x + dx * static_cast<float>(i % cols), base.y, base.z + dz * static_cast<float>(i / cols)};
+            if (!object(desc, parent, context, file, error, &copy)) return false;
         }
         return true;
     }
 
-    // `newContext`: this entry is a prefab body, whose paths start from itself.
+    // `copy`: a grid cell or a prefab root. `newContext`: this entry is a prefab
+    // body, whose paths start from itself.
     GameObject* object(const Json& desc, GameObject* parent, GameObject* context, const std::string& file,
-                       std::string& error, bool newContext = false) {
+                       std::string& error, const Placement* copy = nullptr, bool newContext = false) {
         if (!desc.isObject()) {
             error = where(file, desc, parent) + "an object entry must be a JSON object";
             return nullptr;
         }
         for (auto& [k, v] : desc.members())
             if (!isObjectKey(k)) {
-                error = where(file, desc, parent) + "unknown object key \"" + k + "\"";
+                error = where(file, desc, parent, copy) + "unknown object key \"" + k + "\"";
                 return nullptr;
             }
-        if (const Json* pf = desc.find("prefab")) return prefabInstance(desc, *pf, parent, context, file, error);
+        if (const Json* pf = desc.find("prefab")) return prefabInstance(desc, *pf, parent, context, file, error, copy);
 
         const Json* name = desc.find("name");
         if (!name || !name->isString() || name->asString().empty()) {
             error = where(file, desc, parent) + "an object needs a \"name\"";
             return nullptr;
         }
-        GameObject& o = engine_.createObject(name->asString(), parent);
+        const std::string& own = copy ? copy->name : name->asString();
+        if (!spend(1, own.size())) {
+            error = where(file, desc, parent, copy) + overLimit();
+            return nullptr;
+        }
+        GameObject& o = engine_.createObject(own, parent);
         if (newContext) context = &o;
-        if (!header(o, desc, file, error)) return nullptr;
+        if (!header(o, desc, file, error, copy)) return nullptr;
         if (const Json* comps = desc.find("components")) {
             if (!comps->isArray()) {
-                error = where(file, desc, &o) + "\"components\" must be an array";
+                error = where(file, desc, parent, copy) + "\"components\" must be an array";
                 return nullptr;
             }
             for (const Json& c : comps->items())
@@ -147,6 +171,10 @@ public:
                 const FieldInfo* fi = ci->field(key);
                 if (!fi) {
                     error = at + "unknown field \"" + key + "\" of " + ci->name;
+                    return false;
+                }
+                if (!spend(0, dataSize(value))) {
+                    error = at + overLimit();
                     return false;
                 }
                 std::string e;
@@ -180,12 +208,25 @@ public:
     }
 
 private:
-    static std::string where(const std::string& file, const Json& desc, GameObject* parent) {
+    static std::string where(const std::string& file, const Json& desc, GameObject* parent,
+                             const Placement* copy = nullptr) {
         std::string p = parent ? parent->path() : "";
-        if (const Json* n = desc.isObject() ? desc.find("name") : nullptr)
+        if (copy) {
+            p += "/" + copy->name;
+        } else if (const Json* n = desc.isObject() ? desc.find("name") : nullptr) {
             if (n->isString()) p += "/" + n->asString();
+        }
         return file + ":" + std::to_string(desc.line()) + ": " + (p.empty() ? "/" : p) + ": ";
     }
+
+    // Counts what the load is about to make; false once past a limit, which
+    // overLimit() names.
+    bool spend(std::size_t items, std::size_t bytes) {
+        items_ += items;
+        dataBytes_ += bytes;
+        return items_ <= kMaxItems && dataBytes_ <= kMaxDataBytes;
+    }
+    const char* overLimit() const { return items_ > kMaxItems ? kItemsLimit : kDataLimit; }
 
     static GameObject* walk(GameObject& from, const std::string& rel) {
         GameObject* at = &from;
@@ -200,10 +241,16 @@ private:
         return at;
     }
 
-    bool header(GameObject& o, const Json& desc, const std::string& file, std::string& error) {
+    bool header(GameObject& o, const Json& desc, const std::string& file, std::string& error,
+                const Placement* copy) {
+        const auto at = [&] { return where(file, desc, o.parent(), copy); };
         if (const Json* t = desc.find("tag")) {
             if (!t->isString()) {
-                error = where(file, desc, o.parent()) + "\"tag\" must be a string";
+                error = at() + "\"tag\" must be a string";
+                return false;
+            }
+            if (!spend(0, t->asString().size())) {
+                error = at() + overLimit();
                 return false;
             }
             o.setTag(t->asString());
@@ -213,15 +260,16 @@ private:
         bool hasRot = desc.find("rotation") != nullptr;
         if (!readOptionalVec3(desc.find("position"), pos) || !readOptionalVec3(desc.find("rotation"), rot) ||
             !readOptionalVec3(desc.find("scale"), scale)) {
-            error = where(file, desc, o.parent()) + "position, rotation and scale are [x, y, z]";
+            error = at() + "position, rotation and scale are [x, y, z]";
             return false;
         }
+        if (copy && copy->position) pos = *copy->position;
         o.transform().setLocalPosition(pos);
         if (hasRot) o.transform().setLocalEulerAngles(rot);
         o.transform().setLocalScale(scale);
         if (const Json* a = desc.find("active")) {
             if (!a->isBool()) {
-                error = where(file, desc, o.parent()) + "\"active\" must be true or false";
+                error = at() + "\"active\" must be true or false";
                 return false;
             }
             o.setActive(a->asBool());
@@ -230,15 +278,19 @@ private:
     }
 
     bool component(GameObject& o, const Json& c, GameObject* context, const std::string& file, std::string& error) {
+        const auto at = [&] { return file + ":" + std::to_string(c.line()) + ": " + o.path() + ": "; };
         const Json* type = c.isObject() ? c.find("type") : nullptr;
         if (!type || !type->isString()) {
-            error = file + ":" + std::to_string(c.line()) + ": " + o.path() + ": a component needs a \"type\"";
+            error = at() + "a component needs a \"type\"";
             return false;
         }
         const ClassInfo* ci = ScriptRegistry::instance().find(type->asString());
         if (!ci) {
-            error = file + ":" + std::to_string(c.line()) + ": " + o.path() + ": unknown script \"" +
-                    type->asString() + "\"";
+            error = at() + "unknown script \"" + type->asString() + "\"";
+            return false;
+        }
+        if (!spend(1, 0)) {
+            error = at() + overLimit();
             return false;
         }
         Component& comp = o.attach(ci->create(), ci->name);
@@ -251,7 +303,7 @@ private:
         const Json* kids = desc.find("children");
         if (!kids) return true;
         if (!kids->isArray()) {
-            error = where(file, desc, o.parent()) + "\"children\" must be an array";
+            error = file + ":" + std::to_string(desc.line()) + ": " + o.path() + ": \"children\" must be an array";
             return false;
         }
         for (const Json& k : kids->items())
@@ -260,35 +312,41 @@ private:
     }
 
     GameObject* prefabInstance(const Json& desc, const Json& pf, GameObject* parent, GameObject* context,
-                               const std::string& file, std::string& error) {
+                               const std::string& file, std::string& error, const Placement* copy) {
+        const auto at = [&] { return where(file, desc, parent, copy); };
         if (!pf.isString()) {
-            error = where(file, desc, parent) + "\"prefab\" must be a name";
+            error = at() + "\"prefab\" must be a name";
             return nullptr;
         }
         if (++depth_ > 16) {
-            error = where(file, desc, parent) + "prefab \"" + pf.asString() + "\" nests too deeply";
+            error = at() + "prefab \"" + pf.asString() + "\" nests too deeply";
             return nullptr;
         }
         std::string pfile;
         const Json* body = files_.prefab(pf.asString(), pfile, error);
         if (!body) {
-            error = where(file, desc, parent) + error;
+            error = at() + error;
             return nullptr;
         }
-        GameObject* root = object(*body, parent, nullptr, pfile, error, true);
+        if (body->find("grid")) {
+            error = pfile + ":" + std::to_string(body->line()) + ": a prefab's root cannot be a grid";
+            return nullptr;
+        }
+        const Json* name = desc.find("name");
+        if (name && !name->isString()) {
+            error = at() + "\"name\" must be a string";
+            return nullptr;
+        }
+        // The root takes the instance's name at once, so errors inside the body name the instance.
+        std::optional<Placement> rename;
+        if (copy || name) rename = Placement{copy ? copy->name : name->asString(), std::nullopt};
+        GameObject* root = object(*body, parent, nullptr, pfile, error, rename ? &*rename : nullptr, true);
         --depth_;
         if (!root) return nullptr;
-        if (const Json* n = desc.find("name")) {
-            if (!n->isString()) {
-                error = where(file, desc, parent) + "\"name\" must be a string";
-                return nullptr;
-            }
-            root->setName(n->asString());
-        }
-        if (!header(*root, desc, file, error)) return nullptr;
+        if (!header(*root, desc, file, error, copy)) return nullptr;
         if (const Json* ov = desc.find("overrides")) {
             if (!ov->isArray()) {
-                error = where(file, desc, parent) + "\"overrides\" must be an array";
+                error = at() + "\"overrides\" must be an array";
                 return nullptr;
             }
             for (const Json& o : ov->items())
@@ -325,9 +383,10 @@ private:
     SceneFiles& files_;
     Engine& engine_;
     std::vector<Job> jobs_;
-    std::deque<Json> copies_;
     GameObject* context_ = nullptr;
     int depth_ = 0;
+    std::size_t items_ = 0;
+    std::size_t dataBytes_ = 0;
 };
 
 SceneFiles::SceneFiles(std::string assetsDir) : dir_(std::move(assetsDir)) {}
@@ -376,6 +435,11 @@ bool SceneFiles::build(Engine& engine, const std::string& name, std::string& err
         error = path + ": needs \"objects\": [...]";
         return false;
     }
+    for (const auto& [key, value] : doc->members())
+        if (key != "objects") {
+            error = path + ":" + std::to_string(value.line()) + ": unknown scene key \"" + key + "\"";
+            return false;
+        }
     Builder b(*this, engine);
     for (const Json& o : objects->items())
         if (!b.entry(o, nullptr, nullptr, path, error)) return false;

@@ -216,9 +216,98 @@ TEST_F(SceneLoaderTest, GridEntriesLayOutNumberedCopies) {
     EXPECT_EQ(last->transform().position(), (Vec3{14, 1, 16}));  // column 2, row 1
     EXPECT_EQ(last->tag(), "plough");
     EXPECT_EQ(last->getComponent<LoaderProbe>()->count, 7);
-    write("scenes/Bad.json", R"({"objects": [{"name": "G", "grid": {"count": [0, 2], "step": [1, 1]}}]})");
-    EXPECT_FALSE(load("Bad"));
-    EXPECT_NE(error.find("a grid needs"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoaderTest, GridEntriesAreCheckedAndErrorsInACopyNameItsLine) {
+    struct Case {
+        const char* entry;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"name": "G", "grid": {"count": [0, 2], "step": [1, 1]}})", "a grid needs"},
+        {R"({"name": "G", "grid": {"count": [2.5, 2], "step": [1, 1]}})", "a grid needs"},
+        {R"({"name": "G", "grid": {"count": [2, 2], "step": [1e39, 1]}})", "a grid needs"},
+        {R"({"name": "G", "grid": {"count": [2, 2], "step": [1, 1], "gap": 1}})", "a grid needs"},
+        {R"({"grid": {"count": [2, 2], "step": [1, 1]}})", "a grid needs"},
+        {R"({"name": "", "grid": {"count": [2, 2], "step": [1, 1]}})", "a grid needs"},
+        // The copy's own entry is the file's, so its errors give the line and the copy's name.
+        {R"({"name": "G", "active": 3, "grid": {"count": [2, 2], "step": [1, 1]}})",
+         "S.json:3: /Field/G_0: \"active\" must be true or false"},
+        {R"({"prefab": "Cell", "name": "G", "rotation": [1], "grid": {"count": [2, 2], "step": [1, 1]}})",
+         "S.json:3: /Field/G_0: position, rotation and scale are [x, y, z]"},
+    };
+    write("prefabs/Cell.json", R"({"name": "Cell"})");
+    for (const Case& c : cases) {
+        write("scenes/S.json", std::string("{\"objects\": [{\"name\": \"Field\", \"children\": [\n\n") + c.entry +
+                                   "]}]}");
+        EXPECT_FALSE(load("S")) << c.entry;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(engine.objects().empty());
+    }
+}
+
+// However grids and prefabs nest, one load makes a bounded number of objects
+// and components and reads a bounded amount of names, tags and field data; the
+// refusal names the entry where the limit was passed.
+TEST_F(SceneLoaderTest, OneLoadHasABudgetAcrossNestedGridsAndPrefabs) {
+    const std::string longName(2000, 'n');
+    std::string numbers = "[0";
+    for (int i = 1; i < 1000; ++i) numbers += ",0";
+    numbers += "]";
+    write("prefabs/Post.json", R"({"name": "Post", "children": [{"name": "A"}, {"name": "B"}, {"name": "C"},
+        {"name": "D"}, {"name": "E"}, {"name": "F"}, {"name": "G"}, {"name": "H"}, {"name": "I"}, {"name": "J"}]})");
+    write("prefabs/Counter.json", R"({"name": "Counter", "components": [{"type": "LoaderProbe", "numbers": )" +
+                                      numbers + "}]}");
+    struct Case {
+        const char* what;
+        std::string objects;
+        std::string at;  // where the limit is passed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a grid of grids",
+         R"([{"name": "Outer", "grid": {"count": [400, 1], "step": [1, 0]}, "children": [
+              {"name": "Inner", "grid": {"count": [400, 1], "step": [0, 1]}}]}])",
+         "S.json:2: /Outer_249/Inner: ", "a grid of 400 x 1 copies makes more than 100000 objects and components"},
+        {"prefabs in a grid", R"([{"prefab": "Post", "name": "P", "grid": {"count": [100, 100], "step": [1, 1]}}])",
+         "Post.json:2: /P_9090/J: ", "more than 100000 objects and components"},
+        {"one grid too large", R"([{"name": "P", "grid": {"count": [400, 300], "step": [1, 1]}}])",
+         "S.json:1: /P: ", "a grid of 400 x 300 copies makes more than 100000"},
+        {"a list field in a grid",
+         R"([{"prefab": "Counter", "name": "P", "grid": {"count": [100, 100], "step": [1, 1]}}])",
+         "Counter.json:1: /P_2087: ", "more than 16 MiB of names, tags and field values"},
+        {"long names in a grid", R"([{"name": ")" + longName + R"(", "grid": {"count": [100, 100], "step": [1, 1]}}])",
+         "S.json:1: /" + longName + "_8368: ", "more than 16 MiB of names, tags and field values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("scenes/S.json", "{\"objects\": " + c.objects + "}");
+        EXPECT_FALSE(load("S"));
+        EXPECT_NE(error.find(c.at + c.message), std::string::npos) << error.substr(error.size() > 300 ? error.size() - 300 : 0);
+        EXPECT_TRUE(engine.objects().empty());
+    }
+}
+
+TEST_F(SceneLoaderTest, RefusesFilesThatAreNotSceneData) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown top-level key", "{\"objects\": [],\n \"objcets\": []}", "S.json:2: unknown scene key \"objcets\""},
+        {"malformed", "{\"objects\": [\n  {\"name\": \"A\",}]}", "S.json:2:15: trailing comma"},
+        {"too large", "{\"objects\": []}" + std::string(kMaxJsonBytes, ' '), "S.json:1:1: document larger than 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("scenes/S.json", c.text);
+        EXPECT_FALSE(load("S"));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    fs::create_directories(dir / "scenes" / "Folder.json");
+    EXPECT_FALSE(load("Folder"));
+    EXPECT_NE(error.find("Folder.json: cannot be read"), std::string::npos) << error;
 }
 
 TEST_F(SceneLoaderTest, InstantiateCopiesFieldsAndRetargetsInnerReferences) {

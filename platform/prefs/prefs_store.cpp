@@ -1,10 +1,12 @@
 #include "platform/prefs/prefs_store.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/log.hpp"
 
@@ -139,21 +141,45 @@ bool PrefsStore::flush() {
         return true;
     }
     if (!file_.isOpen() && !openFile()) return false;  // openFile logged why
-    const bool ok = file_.transaction([&] {
+    const std::size_t changed = dirty_.size();
+    std::vector<std::string> keys(dirty_.begin(), dirty_.end());
+    if (write(keys)) {
+        dirty_.clear();
+    } else if (file_.full()) {
+        // One large value must not keep the rest from the disk: whatever fits
+        // is saved, the smallest first, each on its own.
+        const auto size = [&](const std::string& key) {
+            const std::string* s = std::get_if<kString>(&values_.find(key)->second);
+            return key.size() + (s ? s->size() : sizeof(int));
+        };
+        std::ranges::stable_sort(keys, {}, size);
+        for (const std::string& key : keys)
+            if (write({key})) dirty_.erase(key);
+    }
+    if (dirty_.empty()) {
+        if (failing_) Log::info("prefs: changes saved to " + path_ + " again");
+        failing_ = false;
+        return true;
+    }
+    // One report per spell of failures, not one per retry.
+    if (!failing_) {
+        Log::error("prefs: could not save " + std::to_string(dirty_.size()) + " of " + std::to_string(changed) +
+                   " changed keys to " + path_ + " (" + file_.lastError() + "); will retry");
+    }
+    failing_ = true;
+    return false;
+}
+
+bool PrefsStore::write(const std::vector<std::string>& keys) {
+    return file_.transaction([&] {
         SqliteStatement st = file_.prepare(kUpsert);
-        for (const std::string& key : dirty_) {
+        for (const std::string& key : keys) {
             st.bind(1, std::string_view(key));
             bindValue(st, values_.find(key)->second);
             if (!st.run()) return false;
         }
         return true;
     });
-    if (!ok) {
-        Log::error("prefs: could not save changes to " + path_ + " (" + file_.lastError() + "); will retry");
-        return false;
-    }
-    dirty_.clear();
-    return true;
 }
 
 std::string PrefsStore::lastError() const {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/prefs/sqlite_file.hpp"
 
@@ -30,8 +31,10 @@ public:
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);
 
-    // Writes all changed keys in one transaction. On failure logs an error,
-    // keeps them changed for a later retry and returns false.
+    // Writes all changed keys in one transaction. When the disk is full, saves
+    // as many of them as fit instead. Keys left unsaved stay changed for a later
+    // retry and the result is false; an error is logged at the first of a run
+    // of failed flushes only.
     bool flush();
     // Why the last flush failed, for callers that report it themselves.
     std::string lastError() const;
@@ -50,6 +53,7 @@ private:
     T get(const std::string& key, T def) const;
     void set(const std::string& key, Value value);
     bool openFile();
+    bool write(const std::vector<std::string>& keys);  // in one transaction
 
     std::string path_;
     SqliteFile file_;
@@ -58,6 +62,7 @@ private:
     double flushInterval_ = 3.0;
     double now_ = 0.0;         // time of the latest tick
     double dirtySince_ = 0.0;  // tick time of the first unflushed write
+    bool failing_ = false;     // the last flush left keys unsaved
 };
 
 }  // namespace tillmark

@@ -63,6 +63,8 @@ std::uint32_t changeCounter(const std::string& path) {
     return n;
 }
 
+long openHandles() { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); }
+
 using RawDb = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
 
 RawDb openRaw(const std::string& path) {
@@ -74,6 +76,71 @@ RawDb openRaw(const std::string& path) {
 void execRaw(const RawDb& db, const char* sql) {
     ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db.get());
 }
+
+// A disk that fills up: while one exists it is SQLite's default file system,
+// and a write that would take any file past the limit fails as on a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(sqlite3_int64 limit) : limit_(limit), real_(sqlite3_vfs_find(nullptr)), vfs_(*real_) {
+        vfs_.zName = "tillmark-full-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;  // ours, then the real file's
+        vfs_.pAppData = this;
+        vfs_.xOpen = &open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDisk() { sqlite3_vfs_unregister(&vfs_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    void setLimit(sqlite3_int64 limit) { limit_ = limit; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        FullDisk* disk;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    template <auto method, class... Args>
+    static int forward(sqlite3_file* f, Args... args) {
+        return (real(f)->pMethods->*method)(real(f), args...);
+    }
+    static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+        if (offset + amount > reinterpret_cast<File*>(f)->disk->limit_) return SQLITE_FULL;
+        return forward<&sqlite3_io_methods::xWrite>(f, data, amount, offset);
+    }
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->disk = static_cast<FullDisk*>(vfs->pAppData);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        const int rc = file->disk->real_->xOpen(file->disk->real_, name, file->real, flags, outFlags);
+        // SQLite closes a file whose methods are set, even after a failed open.
+        file->base.pMethods = file->real->pMethods ? &kMethods : nullptr;
+        return rc;
+    }
+
+    // Version 1: no shared memory or memory mapping, which a rollback journal does not use.
+    static constexpr sqlite3_io_methods kMethods = {
+        1,
+        &forward<&sqlite3_io_methods::xClose>,
+        &forward<&sqlite3_io_methods::xRead>,
+        &write,
+        &forward<&sqlite3_io_methods::xTruncate>,
+        &forward<&sqlite3_io_methods::xSync>,
+        &forward<&sqlite3_io_methods::xFileSize>,
+        &forward<&sqlite3_io_methods::xLock>,
+        &forward<&sqlite3_io_methods::xUnlock>,
+        &forward<&sqlite3_io_methods::xCheckReservedLock>,
+        &forward<&sqlite3_io_methods::xFileControl>,
+        &forward<&sqlite3_io_methods::xSectorSize>,
+        &forward<&sqlite3_io_methods::xDeviceCharacteristics>,
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+
+    sqlite3_int64 limit_;
+    sqlite3_vfs* real_;
+    sqlite3_vfs vfs_;
+};
 
 class PrefsStoreTest : public ::testing::Test {
 protected:
@@ -269,16 +336,54 @@ TEST_F(PrefsStoreTest, FailedFlushKeepsKeysDirtyUntilARetrySucceeds) {
         EXPECT_TRUE(store.dirty());
         EXPECT_TRUE(log.containsError(path));
 
-        // tick waits a full interval after a failure instead of retrying each frame.
+        // tick retries once the interval is up (still blocked at 5.0), then
+        // waits a full interval again rather than retrying every frame.
         store.tick(5.0);
-        store.tick(7.9);
-        EXPECT_EQ(log.lines().size(), 2u);
-
         execRaw(other, "COMMIT");
+        store.tick(7.9);
+        EXPECT_TRUE(store.dirty());
+        EXPECT_EQ(log.lines().size(), 1u) << "a failure is reported once, not at every retry";
+
         store.tick(8.0);
         EXPECT_FALSE(store.dirty());
+        EXPECT_TRUE(log.contains("saved to " + path + " again"));
         EXPECT_EQ(PrefsStore(path).getInt("coins"), 40);
     }
+}
+
+TEST_F(PrefsStoreTest, FullDiskSavesWhatFitsAndReportsOnce) {
+    const std::string path = file("prefs.db");
+    PrefsStore(path).setInt("coins", 1);
+    FullDisk disk(static_cast<sqlite3_int64>(fs::file_size(path)) + 8 * 4096);
+    PrefsStore store(path);
+    store.tick(0.0);
+    for (int i = 0; i < 20; ++i) store.setInt("field." + std::to_string(i), i);
+    const std::string replay(1 << 20, 'r');  // far more than the disk has left
+    store.setString("replay", replay);
+    store.setString("farm", "Lindenhof");
+
+    LogCapture log;
+    const auto errors = [&] {
+        return std::ranges::count(log.lines(), LogLevel::Error, &LogLine::level);
+    };
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.dirty());
+    EXPECT_TRUE(log.containsError("could not save 1 of 22 changed keys to " + path));
+    store.tick(3.0);
+    store.tick(6.0);
+    EXPECT_EQ(errors(), 1) << "retries that fail again say nothing more";
+    {
+        PrefsStore saved(path);
+        EXPECT_EQ(saved.getInt("field.19"), 19);
+        EXPECT_EQ(saved.getString("farm"), "Lindenhof");
+        EXPECT_FALSE(saved.hasKey("replay"));
+    }
+
+    disk.setLimit(std::numeric_limits<sqlite3_int64>::max());
+    store.tick(9.0);
+    EXPECT_FALSE(store.dirty());
+    EXPECT_EQ(errors(), 1);
+    EXPECT_EQ(PrefsStore(path).getString("replay"), replay);
 }
 
 TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedAndReplaced) {
@@ -332,12 +437,14 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideReportedAndReplaced) {
         const std::string original = readBytes(path);
 
         LogCapture log;
+        const auto handlesBefore = openHandles();
         {
             PrefsStore store(path);
             EXPECT_FALSE(store.hasKey("volume"));
             EXPECT_FALSE(store.hasKey("field.0"));
             store.setInt("volume", 9);
         }
+        EXPECT_EQ(openHandles(), handlesBefore) << "the damaged file's connection is closed";
         const std::string damaged = path + ".damaged";
         const bool reported = std::ranges::any_of(log.lines(), [&](const LogLine& l) {
             return l.level == LogLevel::Error && l.text.find(path + " ") != std::string::npos &&

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -120,7 +121,9 @@ SqliteFile& SqliteFile::operator=(SqliteFile&& other) noexcept {
 }
 
 void SqliteFile::close() {
-    sqlite3_close(db_);
+    // Unlike sqlite3_close, this frees the connection even while a statement
+    // is alive: once the statement is finalized rather than never.
+    sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
@@ -186,14 +189,16 @@ SqliteFile::Attempt SqliteFile::attempt(const std::string& path, std::string_vie
     // survives power loss and not just a killed process.
     if (!f.exec("PRAGMA synchronous = EXTRA")) return failFromLastError();
 
+    // The statement is finalized before anything below closes the file.
+    std::optional<std::string> check;
     {
-        SqliteStatement check = f.prepare("PRAGMA quick_check");
-        if (!check.next()) return failFromLastError();
-        std::string result = check.text(0);
-        if (result != "ok") {
-            std::ranges::replace(result, '\n', ' ');  // keep the report on one log line
-            return fail(Status::Damaged, "integrity check: " + result);
-        }
+        SqliteStatement st = f.prepare("PRAGMA quick_check");
+        if (st.next()) check = st.text(0);
+    }
+    if (!check) return failFromLastError();
+    if (*check != "ok") {
+        std::ranges::replace(*check, '\n', ' ');  // keep the report on one log line
+        return fail(Status::Damaged, "integrity check: " + *check);
     }
 
     const std::string shape = f.describe();
@@ -242,5 +247,7 @@ SqliteFile SqliteFile::open(const std::string& path, std::string_view owner, std
 }
 
 std::string SqliteFile::lastError() const { return error_; }
+
+bool SqliteFile::full() const { return (code_ & 0xff) == SQLITE_FULL; }
 
 }  // namespace tillmark

@@ -70,6 +70,8 @@ public:
     // rolled back otherwise.
     bool transaction(const std::function<bool()>& body);
     std::string lastError() const;
+    // The last failure was a full disk (or a file at its size limit).
+    bool full() const;
 
 private:
     friend class SqliteStatement;

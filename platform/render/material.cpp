@@ -1,8 +1,7 @@
 #include "platform/render/material.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include "platform/engine/engine.hpp"
 
@@ -54,17 +53,15 @@ std::shared_ptr<Material> Materials::shared(const std::string& name, std::string
         return nullptr;
     }
     std::string path = lib.dir + "/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
+    JsonError je;
+    auto doc = readJsonFile(path, je);
+    if (!doc && je.line == 0) {
         error = "no material \"" + name + "\" (" + path + ")";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    JsonError je;
-    auto doc = parseJson(text.str(), je);
     if (!doc || !doc->isObject()) {
-        error = path + ":" + std::to_string(je.line) + ": " + (doc ? "a material is an object" : je.message);
+        error = doc ? path + ": a material is an object"
+                    : path + ":" + std::to_string(je.line) + ":" + std::to_string(je.column) + ": " + je.message;
         return nullptr;
     }
     auto m = std::make_shared<Material>();
@@ -93,9 +90,13 @@ std::shared_ptr<Material> Materials::shared(const std::string& name, std::string
         const Json* w = t->find("width");
         const Json* h = t->find("height");
         Color fill{1, 1, 1, 1};
-        auto side = [](const Json* j) { return j && j->isNumber() && j->asNumber() >= 1 && j->asNumber() <= 4096; };
+        auto side = [](const Json* j) {
+            return j && j->isNumber() && j->asNumber() >= 1 && j->asNumber() <= 4096 &&
+                   std::floor(j->asNumber()) == j->asNumber();
+        };
         if (!side(w) || !side(h) || !readOptionalColor(t->find("color"), fill)) {
-            error = path + ": \"texture\" needs \"width\" and \"height\" (1 to 4096) and an optional \"color\"";
+            error = path + ": \"texture\" needs \"width\" and \"height\" (whole numbers, 1 to 4096) and an optional "
+                           "\"color\"";
             return nullptr;
         }
         auto tex = std::make_shared<Texture2D>(static_cast<int>(w->asNumber()), static_cast<int>(h->asNumber()));

@@ -181,6 +181,9 @@ TEST_F(MaterialsTest, BadMaterialFilesAreRefusedWithTheReason) {
         {R"({ "texture": "tartan" })", "no texture \"tartan\""},
         {R"({ "tiling": [1] })", "tiling"},
         {R"({ "texture": { "width": 100000, "height": 4 } })", "1 to 4096"},
+        {R"({ "texture": { "width": 2.5, "height": 4 } })", "whole numbers"},
+        {R"({ "color": [1, 1, 1],
+              "tiling": } })", ":2:25: expected a value"},
         {R"({ "color": [1, 2] })", "color"},
     };
     int n = 0;

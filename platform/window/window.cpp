@@ -15,7 +15,12 @@
 #include "platform/render/image_file.hpp"
 #include "platform/services/system_services.hpp"
 #include "platform/ui/ui_painter.hpp"
+#include "platform/prefs/prefs.hpp"
 #include "platform/window/sdl_api.hpp"
+
+#include <dlfcn.h>
+// Last: its macros (None, True, Bool) must not reach the headers above.
+#include <X11/Xlib.h>
 
 namespace tillmark {
 
@@ -39,6 +44,46 @@ private:
 
 const sdl::Api* g_sdlForGl = nullptr;
 void* glProc(const char* name) { return g_sdlForGl->SDL_GL_GetProcAddress(name); }
+
+// Xlib ends the process on an X error or a lost display connection (another
+// client destroying the window or cutting the connection, the X server going
+// away). The preferences are saved first; then the handler that was there
+// before (SDL's, then Xlib's own) reports and ends the game as it always did.
+XErrorHandler g_previousXError = nullptr;
+XIOErrorHandler g_previousXIoError = nullptr;
+bool g_xHandlersInstalled = false;
+
+int saveOnXError(Display* display, XErrorEvent* event) {
+    Log::error("X error on the game's window: saving the preferences");
+    Prefs::save();
+    return g_previousXError ? g_previousXError(display, event) : 0;
+}
+
+int saveOnLostDisplay(Display* display) {
+    Log::error("The connection to the X display is lost: saving the preferences");
+    Prefs::save();
+    return g_previousXIoError ? g_previousXIoError(display) : 0;
+}
+
+// Only where SDL has loaded Xlib for an X11 window; the game never loads it itself.
+void setXHandlers(bool install) {
+    if (install == g_xHandlersInstalled) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib) return;
+    auto setError = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(xlib, "XSetErrorHandler"));
+    auto setIoError = reinterpret_cast<XIOErrorHandler (*)(XIOErrorHandler)>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setError && setIoError) {
+        if (install) {
+            g_previousXError = setError(&saveOnXError);
+            g_previousXIoError = setIoError(&saveOnLostDisplay);
+        } else {
+            setError(g_previousXError);
+            setIoError(g_previousXIoError);
+        }
+        g_xHandlersInstalled = install;
+    }
+    dlclose(xlib);  // only drops the reference taken above
+}
 
 }  // namespace
 
@@ -112,6 +157,7 @@ std::unique_ptr<WindowModule> WindowModule::open(Engine& engine, const WindowOpt
     s->SDL_StartTextInput();
     m->updateSize();
     m->lastTick_ = s->SDL_GetPerformanceCounter();
+    setXHandlers(true);
     Log::info(std::string("Window open: ") + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
     return m;
 }
@@ -128,6 +174,7 @@ WindowModule::~WindowModule() {
     renderer_.reset();
     if (context_) sdl_->SDL_GL_DeleteContext(context_);
     if (window_) sdl_->SDL_DestroyWindow(window_);
+    setXHandlers(false);
     if (sdl_) sdl_->SDL_Quit();
     Screen::setSize(1280, 720);
 }
