@@ -218,14 +218,25 @@ int main(int argc, char** argv) {
     console.setLevelNumber(&GuiManagers::lvlNumber);
     if (window) console.setFrameRunner([window, dt = o.dt] { window->runFrame(dt); });
 
+    // A script that loads no scene plays from where the game starts. A file is
+    // read whole to know; standard input may be fed line by line as the run
+    // goes, so there it is decided at the first command.
     std::stringstream text;
-    text << script->rdbuf();
+    if (o.script != "-") {
+        text << script->rdbuf();
+        if (!loadsAScene(text.str()) && !loadFirstScene(host)) return 2;
+        script = &text;
+    } else {
+        console.setBeforeFirstCommand([&host](const Console::Args& first) -> std::optional<std::string> {
+            if (first.front() == "load" || loadFirstScene(host)) return std::nullopt;
+            return "the game's first scene cannot be loaded";
+        });
+    }
+    int code = console.run(*script, o.script == "-" ? "<stdin>" : o.script);
     if (script->bad()) {
         std::fprintf(stderr, "tillmark: reading script %s failed\n", o.script.c_str());
-        return 2;
+        code = 2;
     }
-    if (!loadsAScene(text.str()) && !loadFirstScene(host)) return 2;
-    int code = console.run(text, o.script == "-" ? "<stdin>" : o.script);
     host.quit();
     // Stopped by SIGTERM or SIGINT: the store is flushed and that is a clean end.
     return stop.received() ? 0 : code;

@@ -273,6 +273,14 @@ bool Console::runLine(const std::string& line) {
     std::string error;
     auto words = splitConsoleLine(line, error);
     if (words && !words->empty()) {
+        if (beforeFirst_) {
+            auto first = std::move(beforeFirst_);
+            beforeFirst_ = nullptr;
+            if (auto e = first(*words)) {
+                out_ << "ERROR " << file_ << ":" << line_ << ": " << *e << "\n";
+                return false;
+            }
+        }
         auto err = command(*words);
         if (!err) return true;
         error = *err;

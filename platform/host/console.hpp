@@ -34,6 +34,9 @@ public:
     void addSubject(const std::string& name, Subject s) { subjects_[name] = std::move(s); }
     // What advancing one frame means (the windowed game also draws and presents).
     void setFrameRunner(std::function<void()> f) { frameRunner_ = std::move(f); }
+    // Runs once, just before the script's first command, with that command; an
+    // error it returns stops the run with exit code 2.
+    void setBeforeFirstCommand(std::function<std::optional<std::string>(const Args&)> f) { beforeFirst_ = std::move(f); }
     void advanceFrames(long long n);
     // The game's current-level number, read by `level` and `set level`.
     void setLevelNumber(int* level) { levelNumber_ = level; }
@@ -85,6 +88,7 @@ private:
     std::size_t logSeen_ = 0;
     std::vector<SeenError> errors_;
     std::function<void()> frameRunner_;
+    std::function<std::optional<std::string>(const Args&)> beforeFirst_;
     int* levelNumber_ = nullptr;
     std::map<std::string, Command> commands_;
     std::map<std::string, Subject> subjects_;
