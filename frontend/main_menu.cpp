@@ -279,11 +279,18 @@ void BackdropCamera::describe(ClassBuilder<BackdropCamera>& c) {
         .field("yawOffset", &BackdropCamera::yawOffset);
 }
 
+void ScreenCover::show(bool shown) {
+    for (const Handle<GameObject>& o : covered) setActive(o, shown);
+}
+
+void ScreenCover::describe(ClassBuilder<ScreenCover>& c) { c.field("covered", &ScreenCover::covered); }
+
 TILLMARK_REGISTER(GuiManagers);
 TILLMARK_REGISTER(CameraClass);
 TILLMARK_REGISTER(levelselectedtext);
 TILLMARK_REGISTER(settinbtn);
 TILLMARK_REGISTER(ACHI);
 TILLMARK_REGISTER(BackdropCamera);
+TILLMARK_REGISTER(ScreenCover);
 
 }  // namespace tillmark

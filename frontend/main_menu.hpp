@@ -3,7 +3,8 @@
 // the outbound links, the level buttons and the current level number;
 // `CameraClass` owns the mode panel, the mode badges and the panel the menu
 // opens at when the player comes back from a level. Around them: the chosen
-// level's label, the settings panel, the score label and the backdrop's camera.
+// level's label, the settings panel, the score label, the backdrop's camera
+// and the cover a full screen puts over the menu.
 #include <string>
 #include <vector>
 
@@ -113,6 +114,21 @@ public:
 
     void lateUpdate() override;
     static void describe(ClassBuilder<BackdropCamera>& c);
+};
+
+// A screen with a picture and a bar of its own: while its object is shown,
+// the objects in `covered` are put away (the menu's top bar and the farm's
+// camera, under the garage), and they come back when it goes.
+class ScreenCover : public Script {
+public:
+    std::vector<Handle<GameObject>> covered;
+
+    void onEnable() override { show(false); }
+    void onDisable() override { show(true); }
+    static void describe(ClassBuilder<ScreenCover>& c);
+
+private:
+    void show(bool shown);
 };
 
 }  // namespace tillmark

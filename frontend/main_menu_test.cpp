@@ -39,5 +39,29 @@ TEST(FrontEndLayout, EveryButtonFitsEveryShapeOfScreen) {
     }
 }
 
+// The cover goes with its screen: shown, the covered objects are put away;
+// hidden, they are back; and a screen that was never shown leaves them be.
+TEST(ScreenCoverTest, TheCoveredObjectsGiveWayWhileTheScreenIsShown) {
+    GameHost host({"", "", 1});
+    Engine& engine = host.engine();
+    GameObject& bar = engine.createObject("Bar");
+    GameObject& camera = engine.createObject("Camera");
+    GameObject& screen = engine.createObject("Screen");
+    screen.setActive(false);
+    auto& cover = engine.createObject("Cover", &screen).addComponent<ScreenCover>();
+    cover.covered = {&bar, &camera};
+    engine.frame(1.0 / 60);
+    EXPECT_TRUE(bar.activeSelf());
+    EXPECT_TRUE(camera.activeSelf());
+    screen.setActive(true);
+    EXPECT_FALSE(bar.activeSelf());
+    EXPECT_FALSE(camera.activeSelf());
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(bar.activeSelf());
+    screen.setActive(false);
+    EXPECT_TRUE(bar.activeSelf());
+    EXPECT_TRUE(camera.activeSelf());
+}
+
 }  // namespace
 }  // namespace tillmark

@@ -3,7 +3,7 @@
 //                                    below, the red tractor in the middle, the
 //                                    white countdown text over it
 //   screenshot_check --menu DIR      the front end's screens in DIR (splash,
-//                                    main, modes, levels, exit, sound): each
+//                                    main, modes, levels, garage, exit, sound): each
 //                                    shows what makes it that screen, and no
 //                                    two are the same picture
 // Every picture must be the window's size and have enough different colours
@@ -84,6 +84,7 @@ const Test gold = [](int r, int g, int b) { return r > 200 && g > 140 && b < 120
 const Test cream = [](int r, int g, int b) { return r > 220 && g > 210 && b > 180 && r >= b; };
 const Test green = [](int r, int g, int b) { return g > r + 30 && g > b + 30 && g > 120; };
 const Test dimmed = [](int r, int g, int b) { return r + g + b < 260; };
+const Test keyGrey = [](int r, int g, int b) { return r > 60 && r < 110 && std::abs(r - g) < 12 && b >= r && b < r + 25; };
 const Test greyed = [](int r, int g, int b) { return r < 190 && r > 60 && std::abs(r - b) < 70 && std::abs(r - g) < 30; };
 
 int gameplay(const std::string& path) {
@@ -132,6 +133,9 @@ int menu(const std::string& dir) {
         {"levels", {{"the open first level", 120, 196, 350, 362, gold, 0.5, 1},
                     {"the greyed third level", 660, 196, 890, 362, greyed, 0.5, 1},
                     {"the padlock on it", 834, 204, 882, 252, gold, 0.15, 0.8}}},
+        {"garage", {{"its own grey BACK key, where the menu's score would be", 24, 16, 130, 56, keyGrey, 0.6, 1},
+                    {"the free vehicle's red on the stage", 440, 200, 840, 520, red, 0.08, 1},
+                    {"the green PLAY key", 500, 580, 780, 636, green, 0.6, 1}}},
         // The box stands right of the medium banner the exit panel shows.
         {"exit", {{"the red YES", 750, 330, 930, 395, red, 0.5, 1},
                   {"the green NO", 970, 330, 1150, 395, green, 0.5, 1},
