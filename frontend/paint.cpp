@@ -34,7 +34,7 @@ std::vector<Renderer*> paintableRenderers(GameObject& root, std::size_t count) {
 
 template <PaintTarget Target, int Materials, PaintScenes Scenes>
 void PaintSwitcher<Target, Materials, Scenes>::start() {
-    if constexpr (Target != PaintTarget::Character) m_Renderer = gameObject().getComponent<Renderer>();
+    if constexpr (Target != PaintTarget::Character) m_Renderer = this->gameObject().template getComponent<Renderer>();
 }
 
 template <PaintTarget Target, int Materials, PaintScenes Scenes>
