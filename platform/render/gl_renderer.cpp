@@ -42,6 +42,7 @@ layout(location = 3) in vec4 i_m0;
 layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec4 a_color;
 uniform mat4 u_view;
 uniform mat4 u_proj;
 uniform vec2 u_tiling;
@@ -62,6 +63,7 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_light;
 out float v_fog;
+out vec4 v_color;
 const float TAU = 6.2831853;
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -90,6 +92,7 @@ void main() {
     v_world = world.xyz;
     v_normal = n;
     v_uv = a_uv * u_tiling;
+    v_color = a_color;
     v_light = light;
     v_fog = u_fog != 0 ? clamp((length(view.xyz) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-3), 0.0, 1.0) : 0.0;
     gl_Position = u_proj * view;
@@ -102,6 +105,7 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_light;
 in float v_fog;
+in vec4 v_color;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
 uniform vec4 u_spotPosition[2];   // xyz; w: 1 / range²
@@ -110,7 +114,8 @@ uniform vec4 u_spotDirection[2];  // xyz; w: cosine of the cone's half angle
 uniform vec3 u_fogColor;
 out vec4 o_color;
 void main() {
-    vec4 base = texture(u_texture, v_uv) * u_color;
+    // A vertex's alpha says how far it takes the material; its colour tints the result.
+    vec4 base = mix(vec4(1.0), texture(u_texture, v_uv) * u_color, v_color.a) * vec4(v_color.rgb, 1.0);
     vec3 light = v_light;
 #ifdef SPOT_LIGHTS
     // A fixed count unrolls; an unused slot has no colour.
@@ -399,6 +404,8 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const MeshData& mesh) {
     gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, uv)));
+    gl::EnableVertexAttribArray(7);
+    gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, color)));
     for (unsigned i = 3; i < 7; ++i) {
         gl::EnableVertexAttribArray(i);
         gl::VertexAttribDivisor(i, 1);

@@ -15,6 +15,7 @@ struct MeshVertex {
     Vec3 position;
     Vec3 normal;
     Vec2 uv;
+    Color color{1, 1, 1, 1};  // times the material's colour and texture
 };
 
 struct MeshData {
@@ -30,6 +31,8 @@ namespace Meshes {
 // bending shader has vertices to move; uv 0..1 across), "quad" (x-y, facing
 // -z), and composites: "wheel" (a tyre with a hub, axis x), "arrow" (pointing
 // +z), "roof" (a gable prism, ridge along x).
+// Models (models.hpp) are named "family" or "family:variant[:option]"; they are
+// built at their own size in metres and `size` scales them, (1, 1, 1) as made.
 // Null with `error` for an unknown name.
 std::shared_ptr<const MeshData> get(const std::string& name, Vec3 size, std::string& error);
 bool known(const std::string& name);

@@ -47,8 +47,8 @@ private:
     std::uint64_t version_ = 1;
 };
 
-// Pictures drawn in code, shared by name: "white", "checker", "grass", "soil"
-// (furrows), "circle" (a soft disc), "wheel" (a steering wheel), "pedal".
+// Pictures drawn in code, shared by name: "white", "checker", "grass", "meadow"
+// (grass in patches, tiling), "dirt" (a farm track along v), "soil" (furrows), "circle" (a soft disc), "wheel" (a steering wheel), "pedal".
 namespace Textures {
 std::shared_ptr<Texture2D> named(const std::string& name, std::string& error);
 }  // namespace Textures
