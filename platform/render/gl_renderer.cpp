@@ -7,6 +7,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/physics/particles.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/render/gl_api.hpp"
 #include "platform/render/lighting.hpp"
 #include "platform/render/particle_renderer.hpp"
@@ -58,12 +59,16 @@ uniform vec4 u_pointPosition[4];
 uniform vec4 u_pointColor[4];
 uniform int u_fog;
 uniform vec2 u_fogRange;
+uniform mat4 u_shadowMatrix;
+uniform float u_shadowOffset;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_light;
 out float v_fog;
 out vec4 v_color;
+out vec3 v_sun;
+out vec3 v_shadowPos;
 const float TAU = 6.2831853;
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -77,11 +82,16 @@ void main() {
     }
     vec3 n = normalize(transpose(inverse(mat3(model))) * a_normal);
     vec3 light = vec3(1.0);
+    vec3 sun = vec3(0.0);
     if (u_unlit == 0) {
         // Sky light from above, a little less from below.
         light = u_ambient * (0.8 + 0.2 * n.y);
-        for (int i = 0; i < u_dirCount; ++i)
-            light += u_dirColor[i].rgb * max(dot(n, -u_dirDirection[i].xyz), 0.0);
+        // The first directional light is the sun, the one that casts shadows.
+        for (int i = 0; i < u_dirCount; ++i) {
+            vec3 c = u_dirColor[i].rgb * max(dot(n, -u_dirDirection[i].xyz), 0.0);
+            if (i == 0) sun = c;
+            else light += c;
+        }
         for (int i = 0; i < u_pointCount; ++i) {
             vec3 d = u_pointPosition[i].xyz - world.xyz;
             float r = u_pointPosition[i].w;
@@ -94,6 +104,9 @@ void main() {
     v_uv = a_uv * u_tiling;
     v_color = a_color;
     v_light = light;
+    v_sun = sun;
+    // Pushed out along the normal by about a shadow texel, so a face does not shade itself.
+    v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * u_shadowOffset, 1.0)).xyz * 0.5 + 0.5;
     v_fog = u_fog != 0 ? clamp((length(view.xyz) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-3), 0.0, 1.0) : 0.0;
     gl_Position = u_proj * view;
 }
@@ -106,17 +119,44 @@ in vec2 v_uv;
 in vec3 v_light;
 in float v_fog;
 in vec4 v_color;
+in vec3 v_sun;
+in vec3 v_shadowPos;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
 uniform vec4 u_spotPosition[2];   // xyz; w: 1 / range²
 uniform vec4 u_spotColor[2];      // rgb; w: 1 / the width of the cone's soft edge
 uniform vec4 u_spotDirection[2];  // xyz; w: cosine of the cone's half angle
 uniform vec3 u_fogColor;
+#ifdef SHADOWS
+uniform sampler2DShadow u_shadowMap;
+uniform vec2 u_shadowTexel;  // x: one texel in the map's 0..1, y: taps (1 or 4)
+#endif
 out vec4 o_color;
+// How much of the sun reaches this pixel.
+float sunlight() {
+#ifdef SHADOWS
+    vec3 p = v_shadowPos;
+    // Each lookup compares four texels and blends them; four lookups a texel
+    // apart soften the edge further. Outside the shadowed square: full sun.
+    float lit;
+    if (u_shadowTexel.y > 1.5) {
+        vec2 d = vec2(u_shadowTexel.x * 0.75);
+        lit = 0.25 * (texture(u_shadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) + texture(u_shadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+                      texture(u_shadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(u_shadowMap, vec3(p.xy + vec2(d.x, d.y), p.z)));
+    } else {
+        lit = texture(u_shadowMap, p);
+    }
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return mix(1.0, mix(0.35, 1.0, lit), fade);
+#else
+    return 1.0;
+#endif
+}
 void main() {
     // A vertex's alpha says how far it takes the material; its colour tints the result.
     vec4 base = mix(vec4(1.0), texture(u_texture, v_uv) * u_color, v_color.a) * vec4(v_color.rgb, 1.0);
-    vec3 light = v_light;
+    vec3 light = v_light + v_sun * sunlight();
 #ifdef SPOT_LIGHTS
     // A fixed count unrolls; an unused slot has no colour.
     vec3 n = normalize(v_normal);
@@ -133,6 +173,21 @@ void main() {
 }
 )";
 
+// The shadow map: depth seen from the sun, nothing else.
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+uniform mat4 u_lightViewProj;
+void main() { gl_Position = u_lightViewProj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_position, 1.0)); }
+)";
+
+const char* kDepthFs = R"(
+void main() {}
+)";
+
 // Drawn after the opaque objects, at the far plane, so only the pixels they
 // left empty are shaded. A strip of bands across the screen carries the
 // colour of each band's view ray; the pixels only blend between them.
@@ -140,13 +195,17 @@ const char* kSkyVs = R"(
 uniform mat4 u_inverseViewProj;
 uniform vec3 u_sky;
 uniform vec3 u_horizon;
+uniform vec3 u_haze;
 out vec3 v_color;
 void main() {
     vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, -1.0 + 2.0 * float(gl_VertexID >> 1) / 32.0);
     vec4 far = u_inverseViewProj * vec4(p, 1.0, 1.0);
     vec4 near = u_inverseViewProj * vec4(p, -1.0, 1.0);
     float up = normalize(far.xyz / far.w - near.xyz / near.w).y;
+    // Sky overhead, paler towards the horizon, and a band of haze (the fog's
+    // colour) lying on it, so the far edge of the ground melts into the sky.
     v_color = mix(u_horizon, u_sky, pow(clamp(up, 0.0, 1.0), 0.6));
+    v_color = mix(v_color, u_haze, exp(-max(up, 0.0) * 14.0) * 0.85);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -241,7 +300,7 @@ int GlRenderer::Program::at(const char* name) {
 }
 
 GlRenderer::~GlRenderer() {
-    if (!lit_.id) return;  // never initialised: no context to free anything in
+    if (!lit_[0].id) return;  // never initialised: no context to free anything in
     for (auto& [k, m] : meshes_) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
@@ -253,7 +312,10 @@ GlRenderer::~GlRenderer() {
     gl::DeleteVertexArrays(1, &particleVao_);
     gl::DeleteBuffers(1, &instanceVbo_);
     gl::DeleteBuffers(1, &particleVbo_);
-    for (Program* p : {&lit_, &litSpots_, &sky_, &particle_}) gl::DeleteProgram(p->id);
+    for (Program& p : lit_) gl::DeleteProgram(p.id);
+    for (Program* p : {&sky_, &particle_, &depth_}) gl::DeleteProgram(p->id);
+    freeShadows();
+    if (scaled_) freeTarget(*scaled_);
 }
 
 bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error) {
@@ -280,9 +342,12 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, const 
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!buildProgram(lit_, kLitVs, kLitFs, "", error) ||
-        !buildProgram(litSpots_, kLitVs, kLitFs, "#define SPOT_LIGHTS\n", error) ||
-        !buildProgram(sky_, kSkyVs, kSkyFs, "", error) || !buildProgram(particle_, kParticleVs, kParticleFs, "", error))
+    // Four builds of the lit shader: with and without spot lights, with and without shadows.
+    const char* defines[4] = {"", "#define SPOT_LIGHTS\n", "#define SHADOWS\n", "#define SPOT_LIGHTS\n#define SHADOWS\n"};
+    for (int i = 0; i < 4; ++i)
+        if (!buildProgram(lit_[i], kLitVs, kLitFs, defines[i], error)) return false;
+    if (!buildProgram(sky_, kSkyVs, kSkyFs, "", error) || !buildProgram(particle_, kParticleVs, kParticleFs, "", error) ||
+        !buildProgram(depth_, kDepthVs, kDepthFs, "", error))
         return false;
     gl::GenVertexArrays(1, &emptyVao_);
     gl::GenBuffers(1, &instanceVbo_);
@@ -311,6 +376,7 @@ void GlRenderer::freeTarget(Target& t) {
 
 void GlRenderer::beginFrame(int width, int height) {
     drawCalls_ = 0;
+    quality_ = GraphicsQuality::current();
     collected_ = false;
     screenW_ = std::max(1, width);
     screenH_ = std::max(1, height);
@@ -454,6 +520,7 @@ void GlRenderer::collectScene() {
         if (!o->activeInHierarchy() || o->pendingDestroy()) continue;
         for (auto& c : o->components()) {
             if (!c->enabled()) continue;
+            if (quality_.shadowMapSize <= 0 && dynamic_cast<Rigidbody*>(c.get())) addBlobShadows(*o);
             if (auto* r = dynamic_cast<Renderer*>(c.get())) {
                 std::string error;
                 auto mesh = Meshes::get(r->mesh, r->meshSize, error);
@@ -500,7 +567,43 @@ void GlRenderer::collectScene() {
 }
 
 void GlRenderer::renderCameras() {
+    if (!collected_) collectScene();
+    renderShadowMap();
+    // Below full scale the cameras draw into a smaller buffer, stretched onto
+    // the screen afterwards: fewer pixels for the software renderer to shade.
+    int fullW = screenW_, fullH = screenH_;
+    unsigned screen = screenFbo_;
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullW) * quality_.renderScale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullH) * quality_.renderScale)));
+    bool scaled = w < fullW;
+    if (scaled) {
+        if (!scaled_ || scaled_->width != w || scaled_->height != h) {
+            if (scaled_) freeTarget(*scaled_);
+            scaled_ = std::make_unique<Target>();
+            scaled_->width = w;
+            scaled_->height = h;
+            makeTarget(*scaled_);
+        }
+        screenFbo_ = scaled_->fbo;
+        screenW_ = w;
+        screenH_ = h;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        gl::Viewport(0, 0, w, h);
+        gl::ClearColor(0, 0, 0, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (scaled_) {
+        freeTarget(*scaled_);
+        scaled_.reset();
+    }
     for (Camera* c : Camera::allCameras()) renderCamera(*c);
+    if (!scaled) return;
+    screenFbo_ = screen;
+    screenW_ = fullW;
+    screenH_ = fullH;
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scaled_->fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo_);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, fullW, fullH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
 }
 
 void GlRenderer::renderCamera(Camera& camera) {
@@ -551,6 +654,8 @@ void GlRenderer::drawSky(const Mat4& view, const Mat4& proj) {
     setMatrix(sky_.at("u_inverseViewProj"), (proj * view).inverse());
     gl::Uniform3f(sky_.at("u_sky"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
     gl::Uniform3f(sky_.at("u_horizon"), s.horizonColor.r, s.horizonColor.g, s.horizonColor.b);
+    Color haze = s.fog ? s.fogColor : s.horizonColor;
+    gl::Uniform3f(sky_.at("u_haze"), haze.r, haze.g, haze.b);
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kSkyBands + 1));
     ++drawCalls_;
@@ -564,14 +669,26 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     gl::CullFace(GL_BACK);
     // The view flips z, so outward faces reach the screen clockwise.
     gl::FrontFace(GL_CW);
-    Program& lit = *(shader_ = spots_.empty() ? &lit_ : &litSpots_);
+    Program& lit = *(shader_ = &lit_[(spots_.empty() ? 0 : 1) + (shadowOn_ ? 2 : 0)]);
     gl::UseProgram(lit.id);
+    setMatrix(lit.at("u_shadowMatrix"), shadowMatrix_);
+    gl::Uniform1f(lit.at("u_shadowOffset"), shadowOn_ ? shadowTexelMetres_ * 1.5f : 0.0f);
+    if (shadowOn_) {
+        gl::Uniform1i(lit.at("u_shadowMap"), 1);
+        gl::Uniform2f(lit.at("u_shadowTexel"), 1.0f / static_cast<float>(shadowSize_), static_cast<float>(quality_.shadowTaps));
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
     setMatrix(lit.at("u_view"), view);
     setMatrix(lit.at("u_proj"), proj);
     gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+    // The fog closes in before the draw distance, so nothing stops at a visible edge.
+    float fogEnd = std::min(s.fogEndDistance, quality_.drawDistance);
+    float fogStart = std::min(s.fogStartDistance, fogEnd * 0.5f);
     gl::Uniform1i(lit.at("u_fog"), s.fog ? 1 : 0);
     gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    gl::Uniform2f(lit.at("u_fogRange"), s.fogStartDistance, s.fogEndDistance);
+    gl::Uniform2f(lit.at("u_fogRange"), fogStart, fogEnd);
     gl::Uniform1i(lit.at("u_texture"), 0);
     // Lamps nearest the eye first, when there are more than the shader takes.
     auto nearest = [eye](std::vector<std::array<float, 12>>& v) {
@@ -611,7 +728,8 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
             }
             reach += bendSum * d * d;
         }
-        bool outside = false;
+        // Past the draw distance only what is big enough to reach back in (the ground) is drawn.
+        bool outside = s.fog && it.distance - it.radius > quality_.drawDistance;
         for (int p = 0; p < 6 && !outside; ++p)
             outside = planes[p][0] * it.centre.x + planes[p][1] * it.centre.y + planes[p][2] * it.centre.z + planes[p][3] < -reach;
         if (outside) continue;
@@ -701,7 +819,7 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
                                         (b.first * kInstanceFloats + k * 4) * sizeof(float))));
         gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++drawCalls_;
-        if (!transparent && shader_ == &lit_ && !spotsWarmed_) warmSpotShader(g);
+        if (!transparent && shader_ == &lit_[0] && !spotsWarmed_) warmSpotShader(g);
     }
 }
 
@@ -715,9 +833,11 @@ void GlRenderer::warmSpotShader(const GpuMesh& mesh) {
     GLboolean scissor = gl::IsEnabled(GL_SCISSOR_TEST);
     gl::Enable(GL_SCISSOR_TEST);
     gl::Scissor(0, 0, 0, 0);
-    gl::UseProgram(litSpots_.id);
-    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    gl::UseProgram(lit_.id);
+    for (int i = 1; i < 4; ++i) {
+        gl::UseProgram(lit_[i].id);
+        gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    gl::UseProgram(lit_[0].id);
     gl::Scissor(box[0], box[1], box[2], box[3]);
     if (!scissor) gl::Disable(GL_SCISSOR_TEST);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/render/camera.hpp"
+#include "platform/render/graphics_quality.hpp"
+#include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
 namespace tillmark {
@@ -34,7 +36,8 @@ public:
     // Starts a frame on the screen (the window, or the capture buffer) of this
     // size, and resets the counters.
     void beginFrame(int width, int height);
-    // Every enabled camera on an active object, lowest depth first.
+    // Every enabled camera on an active object, lowest depth first, at the
+    // graphics setting's render scale, after the sun's shadow map.
     void renderCameras();
     void renderCamera(Camera& camera) override;
     void readPixels(RenderTexture& source, int x, int y, int w, int h, Texture2D& into, int destX,
@@ -94,9 +97,24 @@ private:
     bool buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error);
     void sweepTextures();
     void warmSpotShader(const GpuMesh& mesh);
+    // The sun's depth over the square around where the main camera looks.
+    void renderShadowMap();
+    void freeShadows();
+    // A soft dark disc under each vehicle, where there is no shadow map.
+    void addBlobShadows(GameObject& vehicle);
+    // Instanced draws of opaque items by mesh, with whatever program is bound.
+    void drawDepthBatches(std::vector<Item*>& items);
 
-    Program lit_, litSpots_, sky_, particle_;
-    Program* shader_ = &lit_;  // the build of the lit shader this camera draws with
+    Program lit_[4], sky_, particle_, depth_;  // lit: + 1 with spot lights, + 2 with shadows
+    Program* shader_ = &lit_[0];  // the build of the lit shader this camera draws with
+    GraphicsQuality::Settings quality_ = GraphicsQuality::settings(GraphicsQuality::kDefault);
+    unsigned shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0;
+    bool shadowOn_ = false;
+    float shadowTexelMetres_ = 0;
+    Mat4 shadowMatrix_;
+    std::shared_ptr<Material> blobMaterial_;
+    std::unique_ptr<Target> scaled_;  // the scene at the render scale, before it is stretched to the screen
     unsigned emptyVao_ = 0, instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     unsigned screenFbo_ = 0;  // 0: the window
     int screenW_ = 1, screenH_ = 1;

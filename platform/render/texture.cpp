@@ -132,7 +132,7 @@ std::shared_ptr<Texture2D> make(const std::string& name) {
         return paint(256, [](float u, float v, int x, int y) {
             float broad = tileNoise(u, v, 4, 11), mid = tileNoise(u, v, 16, 12), fine = hashNoise(x, y, 13);
             float n = 0.72f + 0.22f * broad + 0.12f * mid + 0.12f * fine;
-            float dry = smooth(0.62f, 0.8f, tileNoise(u, v, 8, 14)) * 0.35f;
+            float dry = smooth(0.62f, 0.85f, tileNoise(u, v, 8, 14)) * 0.18f;
             return Color{n * (0.82f + dry), n * (1.0f - dry * 0.2f), n * (0.7f - dry * 0.3f), 1};
         });
     if (name == "dirt")

@@ -1,0 +1,26 @@
+#include "platform/render/graphics_quality.hpp"
+
+#include <algorithm>
+
+#include "platform/prefs/prefs.hpp"
+
+namespace tillmark::GraphicsQuality {
+
+Settings settings(int l) {
+    switch (std::clamp(l, static_cast<int>(Low), static_cast<int>(High))) {
+        case Low: return {0, 0, 0, 220, 0.75f};
+        case High: return {2048, 45, 4, 600, 1.0f};
+        default: return {1024, 32, 1, 380, 1.0f};
+    }
+}
+
+int level() {
+    int l = Prefs::getInt(kPrefKey, kDefault);
+    return l < Low || l > High ? kDefault : l;
+}
+
+void setLevel(int l) { Prefs::setInt(kPrefKey, std::clamp(l, static_cast<int>(Low), static_cast<int>(High))); }
+
+Settings current() { return settings(level()); }
+
+}  // namespace tillmark::GraphicsQuality
