@@ -129,15 +129,15 @@ uniform vec4 u_spotDirection[2];  // xyz; w: cosine of the cone's half angle
 uniform vec3 u_fogColor;
 #ifdef SHADOWS
 uniform sampler2DShadow u_shadowMap;
-uniform vec2 u_shadowTexel;  // x: one texel in the map's 0..1, y: taps (1 or 4)
+uniform vec2 u_shadowTexel;  // x: one texel in the map's 0..1, y: lookups (1, or 4 filtered ones)
 #endif
 out vec4 o_color;
 // How much of the sun reaches this pixel.
 float sunlight() {
 #ifdef SHADOWS
     vec3 p = v_shadowPos;
-    // Each lookup compares four texels and blends them; four lookups a texel
-    // apart soften the edge further. Outside the shadowed square: full sun.
+    // Four filtered lookups a texel apart give a soft edge; one sharp lookup
+    // is the cheap way. Outside the shadowed square: full sun.
     float lit;
     if (u_shadowTexel.y > 1.5) {
         vec2 d = vec2(u_shadowTexel.x * 0.75);

@@ -51,16 +51,19 @@ void GlRenderer::renderShadowMap() {
         if (quality_.shadowMapSize <= 0) freeShadows();
         return;
     }
-    if (shadowSize_ != quality_.shadowMapSize) {
+    if (shadowSize_ != quality_.shadowMapSize || shadowTaps_ != quality_.shadowTaps) {
         freeShadows();
         shadowSize_ = quality_.shadowMapSize;
+        shadowTaps_ = quality_.shadowTaps;
         gl::GenTextures(1, &shadowDepth_);
         gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                        nullptr);
-        // Linear filtering of a compared depth gives four comparisons blended in one fetch.
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Linear filtering of a compared depth blends four comparisons in one
+        // fetch: soft edges, at about twice the cost on a software renderer.
+        GLint filter = quality_.shadowTaps > 1 ? GL_LINEAR : GL_NEAREST;
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

@@ -10,7 +10,7 @@ Settings settings(int l) {
     switch (std::clamp(l, static_cast<int>(Low), static_cast<int>(High))) {
         case Low: return {0, 0, 0, 220, 0.75f};
         case High: return {2048, 45, 4, 600, 1.0f};
-        default: return {1024, 32, 1, 380, 1.0f};
+        default: return {1024, 28, 1, 380, 1.0f};
     }
 }
 

@@ -14,7 +14,7 @@ inline constexpr int kDefault = Medium;
 struct Settings {
     int shadowMapSize;    // 0: no shadow map, a soft blob under each vehicle instead
     float shadowReach;    // metres from the middle of the shadowed square to its edge
-    int shadowTaps;       // depth comparisons per pixel (each a 2x2 filtered one)
+    int shadowTaps;       // 1: one sharp comparison a pixel; 4: four filtered ones, soft edges
     float drawDistance;   // metres; fog closes in before it
     float renderScale;    // of the window's pixels the scene is drawn at
 };
