@@ -52,8 +52,9 @@ public:
         std::printf("%s %s (%.3f)\n", ok ? "ok  " : "FAIL", what.c_str(), value);
         failures_ += ok ? 0 : 1;
     }
-    // The window's size, and neither blank nor one flat colour.
-    bool whole(const Picture& p, const std::string& name) {
+    // The window's size, and neither blank nor one flat colour (a picture of
+    // little more than sky, grass and soil has fewer colours than a busy one).
+    bool whole(const Picture& p, const std::string& name, std::size_t minColours = 300) {
         if (!p.px) {
             ++failures_;
             return false;
@@ -62,7 +63,7 @@ public:
         (*this)(sized, name + " is 1280x720: " + std::to_string(p.w) + "x" + std::to_string(p.h), 0);
         if (!sized) return false;
         std::size_t n = p.colourCount();
-        (*this)(n > 300, name + " is not blank and not one colour: " + std::to_string(n) + " colours",
+        (*this)(n > minColours, name + " is not blank and not one colour: " + std::to_string(n) + " colours",
                 static_cast<double>(n));
         return true;
     }
