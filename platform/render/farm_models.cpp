@@ -326,7 +326,8 @@ void hayBale(MeshBuilder& b, bool round) {
 }
 
 // A field cell's plants, 0.6 m square. Leaves and stalks take the material's
-// colour; ears, bolls and flowers keep their own.
+// colour (green while growing, straw when ripe); ears, bolls and flowers keep
+// their own.
 struct Crop {
     const char* name;
     Color fruit;
@@ -364,7 +365,7 @@ void cropPatch(MeshBuilder& b, const Crop& crop, int stage) {
         Vec3 at{rnd.between(-0.25f, 0.25f), 0, rnd.between(-0.25f, 0.25f)};
         float h = crop.height * grow * rnd.between(0.85f, 1.1f);
         float turn = rnd.between(0, 2 * kPi);
-        b.setColor(stage == 2 && (crop.name[0] == 'w' || crop.name[0] == 'r') ? crop.fruit : kPaint);
+        b.setColor(kPaint);
         // Leaves fanning out from the foot of the stalk.
         int leaves = stage == 0 ? 2 : 3;
         for (int k = 0; k < leaves; ++k) {
@@ -417,7 +418,7 @@ void groundPatch(MeshBuilder& b, const std::string& state) {
         }
         return;
     }
-    b.setColor({0.82f, 0.7f, 0.38f, 0});
+    b.setColor(kPaint);  // cut straw in the crop's own colour
     for (int i = 0; i < 14; ++i) {
         Vec3 at{rnd.between(-0.27f, 0.27f), 0, rnd.between(-0.27f, 0.27f)};
         bar(b, at, at + Vec3{rnd.between(-0.02f, 0.02f), rnd.between(0.06f, 0.12f), 0}, 0.01f, 3);
