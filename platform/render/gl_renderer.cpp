@@ -718,6 +718,7 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     std::vector<Item*> opaque, blended;
     for (Item& it : items_) {
         it.distance = Vec3::distance({it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)}, eye);
+        it.mesh = it.near->far && it.distance > quality_.detailDistance ? it.near->far.get() : it.near;
         float reach = it.radius;
         if (it.material->shader == "curved") {
             // The bend moves far vertices by up to this much, perhaps into view.

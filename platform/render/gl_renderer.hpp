@@ -71,12 +71,13 @@ private:
         int width = 0, height = 0;
     };
     struct Item {
-        const MeshData* mesh;
+        const MeshData* mesh;  // the one drawn this camera: the model's own, or its cheap copy far off
         const Material* material;
         Mat4 model;
         float distance;
         float radius;  // of the bounding sphere, about `centre`
         Vec3 centre;
+        const MeshData* near = mesh;
     };
     struct ParticleBatch {
         std::vector<float> instances;  // x, y, z, size, r, g, b, a

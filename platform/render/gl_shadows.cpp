@@ -95,7 +95,10 @@ void GlRenderer::renderShadowMap() {
     Mat4 lightViewProj = Mat4::orthographic(reach, reach, 1, kSunDistance * 2) * view;
 
     std::vector<Item*> casters;
+    Vec3 from = eye->transform().position();
     for (Item& it : items_) {
+        bool far = it.near->far && Vec3::distance(it.centre, from) > quality_.detailDistance;
+        it.mesh = far ? it.near->far.get() : it.near;
         if (it.material->transparent() || it.material->shader == "unlit") continue;
         if (it.radius > reach) continue;  // the ground and the fields take shadows, they cast none worth the cost
         Vec3 p = view.transformPoint(it.centre);

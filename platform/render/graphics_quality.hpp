@@ -16,6 +16,7 @@ struct Settings {
     float shadowReach;    // metres from the middle of the shadowed square to its edge
     int shadowTaps;       // 1: one sharp comparison a pixel; 4: four filtered ones, soft edges
     float drawDistance;   // metres; fog closes in before it
+    float detailDistance; // metres from the eye beyond which models are drawn in their cheap copy
     float renderScale;    // of the window's pixels the scene is drawn at
 };
 

@@ -37,7 +37,13 @@ MeshData build(const std::string& name, Vec3 size) {
     if (Models::known(name)) {
         Models::build(name, b);
         b.place(0, {{}, Quat{}, size});
-        return b.finish();
+        MeshBuilder cheap;
+        cheap.detail = 0.4f;
+        Models::build(name, cheap);
+        cheap.place(0, {{}, Quat{}, size});
+        MeshData near = b.finish();
+        near.far = std::make_shared<const MeshData>(cheap.finish());
+        return near;
     }
     Vec3 one{1, 1, 1};
     if (name == "box") {

@@ -22,6 +22,9 @@ struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles; (b - a) x (c - a) points out of the surface
     Vec3 boundsMin{}, boundsMax{};
+    // A model's cheap copy for the distance (fewer segments, no bevels); null
+    // for the plain shapes, which are cheap already.
+    std::shared_ptr<const MeshData> far;
     void computeBounds();
 };
 

@@ -14,6 +14,10 @@ Vec3 Place::applyNormal(Vec3 n) const {
     return (turn * Vec3{n.x / stretch.x, n.y / stretch.y, n.z / stretch.z}).normalized();
 }
 
+int MeshBuilder::scaled(int segments, int least) const {
+    return std::max(least, static_cast<int>(std::lround(static_cast<float>(segments) * std::min(detail, 1.0f))));
+}
+
 std::uint32_t MeshBuilder::vertex(Vec3 p, Vec3 n, Vec2 uv) {
     mesh.vertices.push_back({p, n, uv, color_});
     return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
@@ -37,7 +41,7 @@ void MeshBuilder::box(Vec3 c, Vec3 s) { bevelledBox(c, s, 0); }
 
 void MeshBuilder::bevelledBox(Vec3 c, Vec3 s, float bevel) {
     Vec3 h = s * 0.5f;
-    float b = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.95f);
+    float b = detail < 1 ? 0.0f : std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.95f);
     Vec3 in{h.x - b, h.y - b, h.z - b};  // the inner box whose faces are pushed out by b
     auto p = [&](Vec3 v) { return Vec3{c.x + v.x, c.y + v.y, c.z + v.z}; };
     auto component = [](Vec3& v, int axis) -> float& { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
@@ -93,6 +97,7 @@ void MeshBuilder::bevelledBox(Vec3 c, Vec3 s, float bevel) {
 }
 
 void MeshBuilder::frustum(float y0, float y1, float r0, float r1, int segments, bool caps) {
+    segments = scaled(segments, 4);
     float slope = (r0 - r1) / (y1 - y0);
     for (int i = 0; i < segments; ++i) {
         float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -123,6 +128,8 @@ void MeshBuilder::frustum(float y0, float y1, float r0, float r1, int segments, 
 }
 
 void MeshBuilder::sphere(int rings, int segments) {
+    rings = scaled(rings, 3);
+    segments = scaled(segments, 4);
     std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
     for (int r = 0; r <= rings; ++r) {
         float v = static_cast<float>(r) / static_cast<float>(rings);
@@ -227,6 +234,7 @@ void MeshBuilder::extrudeX(const std::vector<Vec2>& profileIn, float x0, float x
 
 void MeshBuilder::lathe(const std::vector<Vec2>& profile, int segments) {
     if (profile.size() < 2 || segments < 3) return;
+    segments = scaled(segments, 5);
     std::size_t n = profile.size();
     // The profile's outward normal on each stretch, (radius, y).
     std::vector<Vec2> normals(n - 1);
@@ -265,6 +273,7 @@ void MeshBuilder::lathe(const std::vector<Vec2>& profile, int segments) {
 
 void MeshBuilder::tube(const std::vector<Vec3>& path, float radius, int segments) {
     if (path.size() < 2 || segments < 3) return;
+    segments = scaled(segments, 3);
     std::size_t n = path.size();
     std::vector<Vec3> tangents(n);
     for (std::size_t i = 0; i < n; ++i) {

@@ -26,6 +26,10 @@ class MeshBuilder {
 public:
     MeshData mesh;
 
+    // Below 1 the round parts get fewer segments and bevels are left off: the
+    // cheap copy of a model drawn in the distance.
+    float detail = 1;
+
     void setColor(Color c) { color_ = c; }
     Color color() const { return color_; }
     // Vertices added so far: the start of the next part, for `place`.
@@ -67,6 +71,7 @@ public:
     MeshData finish();
 
 private:
+    int scaled(int segments, int least) const;
     Color color_{1, 1, 1, 1};
 };
 

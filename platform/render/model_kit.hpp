@@ -34,7 +34,7 @@ bool rimColour(const std::string& name, Color& out);
 const std::vector<std::string>& rimColourNames();
 
 // A round bar from a to c.
-void bar(MeshBuilder& b, Vec3 a, Vec3 c, float radius, int segments = 8);
+void bar(MeshBuilder& b, Vec3 a, Vec3 c, float radius, int segments = 6);
 // A lathe profile turned about the axis through `centre` along +x (wheels) or
 // +z (rotors, lamps): the profile's y runs along that axis.
 void latheAlongX(MeshBuilder& b, const std::vector<Vec2>& profile, int segments, Vec3 centre);
@@ -49,8 +49,9 @@ std::vector<Vec2> arcBand(float cz, float cy, float r0, float r1, float a0, floa
 // A closed ring of a round bar about `centre` in the plane square to `axis`.
 void hoop(MeshBuilder& b, Vec3 centre, Vec3 axis, float radius, float bar, int steps = 16);
 // A tractor-style wheel centred on the origin, axle along x: a tyre with
-// chevron lugs (or ribs), a rim dish with a hub and bolts.
-void wheel(MeshBuilder& b, float diameter, float width, bool lugged, Color rim);
+// chevron lugs (or grooves), a rim dish with a hub and holes; `segments`
+// round the tyre (fewer for small wheels seen from afar).
+void wheel(MeshBuilder& b, float diameter, float width, bool lugged, Color rim, int segments = 28);
 // A round lamp facing +z (or -z with `back`) at `at`.
 void lamp(MeshBuilder& b, Vec3 at, float radius, Color lens, bool back = false);
 

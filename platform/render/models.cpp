@@ -100,7 +100,7 @@ void hoop(MeshBuilder& b, Vec3 centre, Vec3 axis, float radius, float barRadius,
     b.tube(path, barRadius, 6);
 }
 
-void wheel(MeshBuilder& b, float diameter, float width, bool lugged, Color rim) {
+void wheel(MeshBuilder& b, float diameter, float width, bool lugged, Color rim, int segments) {
     Color before = b.color();
     float r = diameter * 0.5f, h = width * 0.5f;
     float rimR = r * (lugged ? 0.6f : 0.55f);
@@ -111,23 +111,22 @@ void wheel(MeshBuilder& b, float diameter, float width, bool lugged, Color rim) 
                               {body, -h * 0.7f},  {body, h * 0.7f},          {body * 0.96f, h * 0.9f},
                               {body * 0.86f, h},  {rimR, h * 0.86f}};
     if (!lugged) {
-        // Three ribs round the tread of a steered front tyre.
-        tyre = {{rimR, -h * 0.86f}, {r * 0.86f, -h},        {r * 0.97f, -h * 0.9f}, {r, -h * 0.7f},
-                {r, -h * 0.42f},    {r * 0.95f, -h * 0.36f}, {r * 0.95f, -h * 0.1f}, {r, -h * 0.04f},
-                {r, h * 0.04f},     {r * 0.95f, h * 0.1f},   {r * 0.95f, h * 0.36f}, {r, h * 0.42f},
-                {r, h * 0.7f},      {r * 0.97f, h * 0.9f},   {r * 0.86f, h},         {rimR, h * 0.86f}};
+        // Two grooves round the tread of a steered front tyre.
+        tyre = {{rimR, -h * 0.86f}, {r * 0.9f, -h},          {r, -h * 0.7f},       {r, -h * 0.3f},
+                {r * 0.95f, -h * 0.24f}, {r * 0.95f, h * 0.24f}, {r, h * 0.3f},        {r, h * 0.7f},
+                {r * 0.9f, h},      {rimR, h * 0.86f}};
     }
-    latheAlongX(b, tyre, 32, {});
+    latheAlongX(b, tyre, segments, {});
     if (lugged) {
         // Chevron lugs, the two halves offset by half a pitch.
-        const int lugs = 20;
+        const int lugs = std::max(6, static_cast<int>(static_cast<float>(segments * 5 / 8) * std::min(b.detail, 1.0f)));
         float lugH = r - body + 0.005f, lugLen = h * 1.15f, lugW = r * 0.11f;
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < lugs; ++i) {
                 float a = (static_cast<float>(i) + (side ? 0.5f : 0.0f)) * 360.0f / lugs;
                 float along = side ? 1.0f : -1.0f;
                 std::size_t from = b.mark();
-                b.bevelledBox({}, {lugH * 2, lugLen, lugW}, lugW * 0.2f);
+                b.box({}, {lugH * 2, lugLen, lugW});
                 // Tilt the lug across the tread, then stand it on the carcass at angle a.
                 Quat tilt = Quat::angleAxis(along * 28.0f, {1, 0, 0});
                 Vec3 radial{std::cos(a * kDeg2Rad), 0, std::sin(a * kDeg2Rad)};
@@ -138,24 +137,19 @@ void wheel(MeshBuilder& b, float diameter, float width, bool lugged, Color rim) 
     }
     // The rim: a barrel inside the tyre and a dish with a hub on both faces.
     b.setColor(rim);
-    latheAlongX(b, {{rimR * 1.02f, h * 0.86f}, {rimR, h * 0.8f}, {rimR, -h * 0.8f}, {rimR * 1.02f, -h * 0.86f}}, 24, {});
+    int round = std::max(segments * 3 / 4, 8);
+    latheAlongX(b, {{rimR * 1.02f, h * 0.86f}, {rimR, h * 0.8f}, {rimR, -h * 0.8f}, {rimR * 1.02f, -h * 0.86f}}, round, {});
     float dish = h * 0.25f, hubR = rimR * 0.38f, hubH = h * 0.75f;
-    latheAlongX(b, {{0, -hubH}, {hubR * 0.7f, -hubH}, {hubR, -hubH * 0.8f}, {hubR, -dish}, {rimR * 0.85f, -dish * 0.6f},
-                    {rimR, -dish * 0.2f}, {rimR, dish * 0.2f}, {rimR * 0.85f, dish * 0.6f}, {hubR, dish},
-                    {hubR, hubH * 0.8f}, {hubR * 0.7f, hubH}, {0, hubH}},
-                24, {});
-    // Bolts and holes, so the turning shows.
+    latheAlongX(b, {{0, -hubH}, {hubR, -hubH}, {hubR, -dish}, {rimR, -dish * 0.2f}, {rimR, dish * 0.2f}, {hubR, dish},
+                    {hubR, hubH}, {0, hubH}},
+                round, {});
+    // Holes in the dish, so the turning shows.
     b.setColor(kDarkSteel);
-    const int bolts = 8;
-    for (int i = 0; i < bolts; ++i) {
-        float a = static_cast<float>(i) * 2 * kPi / bolts;
+    const int holes = 6;
+    for (int i = 0; i < holes; ++i) {
+        float a = static_cast<float>(i) * 2 * kPi / holes;
         Vec3 d{0, std::cos(a), std::sin(a)};
-        for (float s : {-1.0f, 1.0f}) {
-            bar(b, Vec3{s * hubH * 0.95f, 0, 0} + d * (hubR * 0.6f), Vec3{s * (hubH + 0.02f), 0, 0} + d * (hubR * 0.6f),
-                hubR * 0.09f, 6);
-            bar(b, Vec3{s * dish * 0.3f, 0, 0} + d * (rimR * 0.62f), Vec3{s * (dish * 0.85f), 0, 0} + d * (rimR * 0.62f),
-                rimR * 0.09f, 8);
-        }
+        bar(b, Vec3{-dish * 0.5f, 0, 0} + d * (rimR * 0.66f), Vec3{dish * 0.5f, 0, 0} + d * (rimR * 0.66f), rimR * 0.1f, 6);
     }
     b.setColor(before);
 }
@@ -165,11 +159,11 @@ void lamp(MeshBuilder& b, Vec3 at, float radius, Color lens, bool back) {
     float d = back ? -1.0f : 1.0f;
     b.setColor(kDarkSteel);
     std::size_t from = b.mark();
-    b.lathe({{0, -radius * 0.9f}, {radius * 0.6f, -radius * 0.9f}, {radius * 1.1f, -radius * 0.2f}, {radius * 1.1f, 0}, {0, 0}}, 12);
+    b.lathe({{0, -radius * 0.9f}, {radius * 0.6f, -radius * 0.9f}, {radius * 1.1f, -radius * 0.2f}, {radius * 1.1f, 0}, {0, 0}}, 8);
     b.place(from, {at, Quat::angleAxis(d * 90, {1, 0, 0}), {1, 1, 1}});
     b.setColor(lens);
     from = b.mark();
-    b.lathe({{radius, 0}, {radius * 0.7f, radius * 0.25f}, {0, radius * 0.3f}}, 12);
+    b.lathe({{radius, 0}, {radius * 0.7f, radius * 0.25f}, {0, radius * 0.3f}}, 8);
     b.place(from, {at, Quat::angleAxis(d * 90, {1, 0, 0}), {1, 1, 1}});
     b.setColor(before);
 }

@@ -104,6 +104,12 @@ TEST(Models, EveryModelBuildsStandingOnTheGroundWithPaintedParts) {
         for (const MeshVertex& v : m->vertices) painted = painted || v.color.a > 0.5f;
         // A wheel with a rim colour of its own is all fixed colours; everything else wears the paint somewhere.
         if (!wheel) EXPECT_TRUE(painted) << name << " has parts that take the material";
+        // The copy for the distance is no dearer, and has the same outline.
+        ASSERT_TRUE(m->far) << name;
+        EXPECT_LE(m->far->indices.size(), m->indices.size()) << name;
+        EXPECT_LT((m->far->boundsMax - m->boundsMax).length() + (m->far->boundsMin - m->boundsMin).length(),
+                  0.08f * (m->boundsMax - m->boundsMin).length() + 0.02f)
+            << name;
     }
     // Sizes a prefab lines up with: wheels by their diameter, a tractor by its length.
     struct Size {
@@ -123,6 +129,7 @@ TEST(Models, EveryModelBuildsStandingOnTheGroundWithPaintedParts) {
     std::string error;
     auto tractor = Meshes::get("tractor_body:utility", {1, 1, 1}, error);
     EXPECT_GT(tractor->boundsMax.z - tractor->boundsMin.z, 4.0f);
+    EXPECT_LT(tractor->far->indices.size(), tractor->indices.size() * 2 / 3);  // a tractor far off costs well under its own
     auto big = Meshes::get("tractor_body:utility", {2, 2, 2}, error);
     EXPECT_NEAR(big->boundsMax.y, tractor->boundsMax.y * 2, 1e-3);  // the size scales a model
     for (const char* bad : {"tractor_body", "tractor_body:", "tractor_body:spaceship", "tractor_wheel:rear:plaid", "barn:red"})

@@ -85,7 +85,7 @@ void plough(MeshBuilder& b) {
     // The depth wheel.
     b.setColor(kTyre);
     std::size_t from = b.mark();
-    wheel(b, 0.55f, 0.18f, false, kSteel);
+    wheel(b, 0.55f, 0.18f, false, kSteel, 12);
     b.place(from, {{kHalf * 0.85f, 0.275f, -0.9f}, Quat{}, {1, 1, 1}});
 }
 
@@ -131,7 +131,7 @@ void trailerChassis(MeshBuilder& b, float length) {
     bar(b, {0, 0.45f, length * 0.5f + 0.6f}, {0, 0.05f, length * 0.5f + 0.6f}, 0.03f, 4);  // the parking leg
     for (float x : {-0.95f, 0.95f}) {
         std::size_t from = b.mark();
-        wheel(b, 0.9f, 0.3f, false, kPaint);
+        wheel(b, 0.9f, 0.3f, false, kPaint, 16);
         b.place(from, {{x, 0.45f, -length * 0.1f}, Quat{}, {1, 1, 1}});
     }
     b.setColor(kPaint);
@@ -150,7 +150,7 @@ void waterTank(MeshBuilder& b) {
                               {r * 0.6f, length * 0.5f}, {0, length * 0.5f}};
     latheAlongZ(b, tank, 20, {0, 0.85f + r, 0});
     b.setColor(kWhite);
-    for (float z : {-0.7f, 0.0f, 0.7f}) hoop(b, {0, 0.85f + r, z}, {0, 0, 1}, r + 0.01f, 0.025f, 20);
+    for (float z : {-0.7f, 0.0f, 0.7f}) hoop(b, {0, 0.85f + r, z}, {0, 0, 1}, r + 0.01f, 0.025f, 16);
     b.setColor(kDarkSteel);
     float top = 0.85f + 2 * r;
     b.lathe({{0.18f, top - 0.05f}, {0.18f, top + 0.08f}, {0, top + 0.1f}}, 12);
