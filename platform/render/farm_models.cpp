@@ -428,24 +428,18 @@ void groundPatch(MeshBuilder& b, const std::string& state) {
 }  // namespace
 
 std::vector<Family> farmFamilies() {
-    auto one = [](void (*f)(MeshBuilder&)) {
-        return [f](MeshBuilder& b, const std::string&) {
-            f(b);
-            b.projectUv();
-        };
-    };
     std::vector<std::string> patches = {"weeds", "furrows", "stubble"};
     for (const Crop& c : kCrops)
         for (const char* s : kStages) patches.push_back(std::string(c.name) + ":" + s);
     return {
-        {"barn", {}, one(barn)},
-        {"silo", {}, one(silo)},
-        {"shed", {}, one(shed)},
-        {"fence_section", {}, one(fenceSection)},
-        {"gate", {}, one(gate)},
-        {"windmill_tower", {}, one(windmillTower)},
-        {"windmill_rotor", {}, one(windmillRotor)},
-        {"market_stall", {}, one(marketStall)},
+        single("barn", barn),
+        single("silo", silo),
+        single("shed", shed),
+        single("fence_section", fenceSection),
+        single("gate", gate),
+        single("windmill_tower", windmillTower),
+        single("windmill_rotor", windmillRotor),
+        single("market_stall", marketStall),
         {"tree", {"pine", "oak", "birch"},
          [](MeshBuilder& b, const std::string& v) {
              tree(b, v);

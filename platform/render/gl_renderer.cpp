@@ -20,7 +20,6 @@ constexpr int kMaxDirectional = 2;
 constexpr int kMaxPoints = 4;
 constexpr int kMaxSpots = 2;
 constexpr int kSkyBands = 32;
-constexpr int kInstanceFloats = 16;
 
 // Directional and point lights, the sky light and the fog are worked out per
 // vertex; spot lights (the headlights) per pixel, so their pools of light
@@ -44,6 +43,9 @@ layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 layout(location = 7) in vec4 a_color;
+layout(location = 8) in vec4 i_n0;
+layout(location = 9) in vec4 i_n1;
+layout(location = 10) in vec4 i_n2;
 uniform mat4 u_view;
 uniform mat4 u_proj;
 uniform vec2 u_tiling;
@@ -80,7 +82,8 @@ void main() {
         view.x += (u_cp.x + u_a1.x * sin(TAU * (0.5 * d + u_a1.y)) + u_a2.x * sin(TAU * (1.5 * d + u_a2.y))) * d2;
         view.y += (u_cp.y + u_l1.x * sin(TAU * (0.5 * d + u_l1.y)) + u_l2.x * sin(TAU * (1.5 * d + u_l2.y))) * d2;
     }
-    vec3 n = normalize(transpose(inverse(mat3(model))) * a_normal);
+    // The normal matrix comes with the instance: inverting per vertex is dear on a software renderer.
+    vec3 n = normalize(mat3(i_n0.xyz, i_n1.xyz, i_n2.xyz) * a_normal);
     vec3 light = vec3(1.0);
     vec3 sun = vec3(0.0);
     if (u_unlit == 0) {
@@ -291,6 +294,15 @@ void uploadLights(GlRenderer::Program& p, const char* count, const char* a, cons
 
 }  // namespace
 
+std::array<float, 12> GlRenderer::normalMatrix(const Mat4& model) {
+    // The inverse transpose of the upper 3x3, as three padded columns.
+    Mat4 inv = model.inverse();
+    std::array<float, 12> n{};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) n[static_cast<std::size_t>(col * 4 + row)] = inv.at(col, row);
+    return n;
+}
+
 int GlRenderer::Program::at(const char* name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -476,6 +488,10 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const MeshData& mesh) {
         gl::EnableVertexAttribArray(i);
         gl::VertexAttribDivisor(i, 1);
     }
+    for (unsigned i = 8; i < 11; ++i) {
+        gl::EnableVertexAttribArray(i);
+        gl::VertexAttribDivisor(i, 1);
+    }
     gl::BindVertexArray(0);
     g.indexCount = static_cast<int>(mesh.indices.size());
     return g;
@@ -532,7 +548,7 @@ void GlRenderer::collectScene() {
                 const Material* m = r->activeMaterial();
                 Mat4 model = localToWorld(o->transform());
                 Vec3 centre = model.transformPoint((mesh->boundsMin + mesh->boundsMax) * 0.5f);
-                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, 0, radiusOf(*mesh, model), centre});
+                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, normalMatrix(model), 0, radiusOf(*mesh, model), centre});
             } else if (auto* l = dynamic_cast<Light*>(c.get()); l && l->intensity > 0) {
                 Vec3 p = l->transform().position(), f = l->transform().forward();
                 float k = l->intensity;
@@ -798,12 +814,7 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
         // Near and small first, so the depth test spares the pixels behind them.
         std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.key < b.key; });
     }
-    instanceData_.clear();
-    instanceData_.reserve(items.size() * kInstanceFloats);
-    for (Item* it : items) instanceData_.insert(instanceData_.end(), it->model.m, it->model.m + kInstanceFloats);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-                   GL_STREAM_DRAW);
+    uploadInstances(items);
     const Material* current = nullptr;
     for (const Batch& b : batches) {
         const Item& first = *items[b.first];
@@ -812,16 +823,33 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
             useMaterial(*current);
         }
         GpuMesh& g = gpuMesh(*first.mesh);
-        gl::BindVertexArray(g.vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (unsigned k = 0; k < 4; ++k)
-            gl::VertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(
-                                        (b.first * kInstanceFloats + k * 4) * sizeof(float))));
+        bindInstances(g, b.first);
         gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++drawCalls_;
         if (!transparent && shader_ == &lit_[0] && !spotsWarmed_) warmSpotShader(g);
     }
+}
+
+void GlRenderer::uploadInstances(const std::vector<Item*>& items) {
+    instanceData_.clear();
+    instanceData_.reserve(items.size() * kInstanceFloats);
+    for (Item* it : items) {
+        instanceData_.insert(instanceData_.end(), it->model.m, it->model.m + 16);
+        instanceData_.insert(instanceData_.end(), it->normal.begin(), it->normal.end());
+    }
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                   GL_STREAM_DRAW);
+}
+
+void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t first) {
+    gl::BindVertexArray(mesh.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Four columns of the model matrix, then three of the normal matrix.
+    const unsigned locations[7] = {3, 4, 5, 6, 8, 9, 10};
+    for (unsigned k = 0; k < 7; ++k)
+        gl::VertexAttribPointer(locations[k], 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                                reinterpret_cast<const void*>(static_cast<std::uintptr_t>((first * kInstanceFloats + k * 4) * sizeof(float))));
 }
 
 void GlRenderer::warmSpotShader(const GpuMesh& mesh) {

@@ -74,6 +74,7 @@ private:
         const MeshData* mesh;  // the one drawn this camera: the model's own, or its cheap copy far off
         const Material* material;
         Mat4 model;
+        std::array<float, 12> normal;
         float distance;
         float radius;  // of the bounding sphere, about `centre`
         Vec3 centre;
@@ -105,6 +106,12 @@ private:
     void addBlobShadows(GameObject& vehicle);
     // Instanced draws of opaque items by mesh, with whatever program is bound.
     void drawDepthBatches(std::vector<Item*>& items);
+    // Each item's model and normal matrices, in order, into the instance buffer;
+    // then the mesh's instance attributes pointed at item `first` of them.
+    void uploadInstances(const std::vector<Item*>& items);
+    void bindInstances(const GpuMesh& mesh, std::size_t first);
+    static std::array<float, 12> normalMatrix(const Mat4& model);
+    static constexpr int kInstanceFloats = 28;
 
     Program lit_[4], sky_, particle_, depth_;  // lit: + 1 with spot lights, + 2 with shadows
     Program* shader_ = &lit_[0];  // the build of the lit shader this camera draws with

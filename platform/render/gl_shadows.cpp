@@ -10,7 +10,6 @@
 namespace tillmark {
 
 namespace {
-constexpr int kInstanceFloats = 16;
 constexpr float kSunDistance = 120;  // the depth map's eye stands this far back along the light
 }  // namespace
 
@@ -24,20 +23,12 @@ void GlRenderer::freeShadows() {
 void GlRenderer::drawDepthBatches(std::vector<Item*>& items) {
     if (items.empty()) return;
     std::stable_sort(items.begin(), items.end(), [](Item* a, Item* b) { return a->mesh < b->mesh; });
-    instanceData_.clear();
-    for (Item* it : items) instanceData_.insert(instanceData_.end(), it->model.m, it->model.m + kInstanceFloats);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-                   GL_STREAM_DRAW);
+    uploadInstances(items);
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i;
         while (j < items.size() && items[j]->mesh == items[i]->mesh) ++j;
         GpuMesh& g = gpuMesh(*items[i]->mesh);
-        gl::BindVertexArray(g.vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (unsigned k = 0; k < 4; ++k)
-            gl::VertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>((i * kInstanceFloats + k * 4) * sizeof(float))));
+        bindInstances(g, i);
         gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
         ++drawCalls_;
         i = j;
@@ -168,7 +159,7 @@ void GlRenderer::addBlobShadows(GameObject& vehicle) {
     float yaw = std::atan2(forward.x, forward.z) / kDeg2Rad;
     Mat4 model = Mat4::trs(middle, Quat::angleAxis(yaw, {0, 1, 0}), {(maxX - minX) * 1.3f, 1, (maxZ - minZ) * 1.25f});
     float radius = 0.5f * std::max(maxX - minX, maxZ - minZ) * 1.3f;
-    items_.push_back({mesh.get(), blobMaterial_.get(), model, 0, radius, middle});
+    items_.push_back({mesh.get(), blobMaterial_.get(), model, normalMatrix(model), 0, radius, middle});
 }
 
 }  // namespace tillmark

@@ -18,6 +18,7 @@ struct Settings {
     float drawDistance;   // metres; fog closes in before it
     float detailDistance; // metres from the eye beyond which models are drawn in their cheap copy
     float renderScale;    // of the window's pixels the scene is drawn at
+    float effects;        // share of the dust and spray emitted: soft particles are filled pixel by pixel
 };
 
 Settings settings(int level);

@@ -62,6 +62,9 @@ struct Family {
     std::function<void(MeshBuilder&, const std::string& variant)> build;
 };
 
+// A family of one model made by `make`, its paint texture laid over it.
+Family single(const std::string& name, void (*make)(MeshBuilder&));
+
 std::vector<Family> vehicleFamilies();
 std::vector<Family> toolFamilies();
 std::vector<Family> farmFamilies();

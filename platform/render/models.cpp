@@ -168,6 +168,13 @@ void lamp(MeshBuilder& b, Vec3 at, float radius, Color lens, bool back) {
     b.setColor(before);
 }
 
+Family single(const std::string& name, void (*make)(MeshBuilder&)) {
+    return {name, {}, [make](MeshBuilder& b, const std::string&) {
+                make(b);
+                b.projectUv();
+            }};
+}
+
 }  // namespace ModelKit
 
 namespace {

@@ -1,6 +1,7 @@
 // The tools a tractor takes to the field, and the trolley. Each stands on the
-// ground at y = 0, centred on x, working 3 m wide; its hitch is at z = +1 (the
-// front blade's push arms end there too), so it sits behind its tractor.
+// ground at y = 0, centred on x, working 3 m wide, facing +z like the tractor.
+// A trailed or rear-mounted tool has its hitch at z = +1, so it sits behind
+// its tractor; the front blade faces +z with its push arms back to z = -1.
 #include <cmath>
 
 #include "platform/render/model_kit.hpp"
@@ -19,7 +20,9 @@ void aFrame(MeshBuilder& b, float z0, float y0) {
 }
 
 void blade(MeshBuilder& b) {
-    // A curved mouldboard across the front, its edge on the ground.
+    // A curved mouldboard across the front, its edge on the ground; built
+    // facing -z with its arms to +z, then turned to face the way it is pushed.
+    std::size_t whole = b.mark();
     b.setColor(kPaint);
     std::vector<Vec2> curve;
     for (int i = 0; i <= 8; ++i) {
@@ -48,6 +51,7 @@ void blade(MeshBuilder& b) {
     }
     b.setColor(kAmber);
     for (float x : {-kHalf, kHalf}) bar(b, {x, 0.8f, -0.1f}, {x, 1.4f, -0.1f}, 0.015f, 4);
+    b.place(whole, {{}, Quat::angleAxis(180, {0, 1, 0}), {1, 1, 1}});
 }
 
 void plough(MeshBuilder& b) {
@@ -226,18 +230,12 @@ void trolley(MeshBuilder& b, bool full) {
 }  // namespace
 
 std::vector<Family> toolFamilies() {
-    auto one = [](void (*f)(MeshBuilder&)) {
-        return [f](MeshBuilder& b, const std::string&) {
-            f(b);
-            b.projectUv();
-        };
-    };
     return {
-        {"tool_blade", {}, one(blade)},
-        {"tool_plough", {}, one(plough)},
-        {"tool_seed_drill", {}, one(seedDrill)},
-        {"tool_water_tank", {}, one(waterTank)},
-        {"tool_sprayer", {}, one(sprayer)},
+        single("tool_blade", blade),
+        single("tool_plough", plough),
+        single("tool_seed_drill", seedDrill),
+        single("tool_water_tank", waterTank),
+        single("tool_sprayer", sprayer),
         {"trolley", {"empty", "full"},
          [](MeshBuilder& b, const std::string& v) {
              trolley(b, v == "full");

@@ -5,6 +5,7 @@
 
 #include "platform/physics/particles.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/render/graphics_quality.hpp"
 #include "platform/render/material.hpp"
 #include "platform/vehicle/drive_input.hpp"
 
@@ -59,7 +60,8 @@ void MotionEmitter::update() {
     auto* body = inParents<Rigidbody>(gameObject());
     float speed = body ? body->velocity().length() : 0.0f;
     bool on = speed > minSpeed && overSurface();
-    system->emissionScale = on ? std::clamp(speed / std::max(fullSpeed, 0.1f), 0.0f, 1.5f) : 0.0f;
+    float share = on ? std::clamp(speed / std::max(fullSpeed, 0.1f), 0.0f, 1.5f) : 0.0f;
+    system->emissionScale = share * GraphicsQuality::current().effects;
 }
 
 void MotionEmitter::describe(ClassBuilder<MotionEmitter>& c) {

@@ -3,9 +3,10 @@
 // object of a particle system and scales what it emits:
 // - `ExhaustSmoke`: puffs thicken and grow under throttle (the drive script of
 //   the vehicle it belongs to says how far the pedal is down);
-// - `MotionEmitter`: emits in proportion to the vehicle's speed: dust behind
-//   the wheels (only over the ground surfaces it names), water and spray from
-//   the tools, grain from the harvester's auger.
+// - `MotionEmitter`: emits in proportion to the vehicle's speed and to the
+//   graphics setting's share of effects: dust behind the wheels (only over the
+//   ground surfaces it names), water and spray from the tools, grain from the
+//   harvester's auger.
 #include <string>
 #include <vector>
 

@@ -290,7 +290,6 @@ void harvesterBody(MeshBuilder& b) {
     b.setColor(kPaint);
     for (float x : {-1.0f, 1.0f})
         b.extrudeX(arcBand(1.3f, 0.8f, 0.86f, 0.9f, 15, 165, 12), x > 0 ? 1.05f : -1.65f, x > 0 ? 1.65f : -1.05f);
-    b.projectUv();
 }
 
 // The cutting header, centred on its cutter bar's middle, 6.4 m wide; the reel
@@ -333,7 +332,6 @@ void harvesterHeader(MeshBuilder& b) {
         bar(b, {x, 0.9f, -0.8f}, {x, 1.15f, 0.35f}, 0.05f, 6);
         bar(b, {x, 0.2f, -0.7f}, {x, 0.9f, -0.75f}, 0.04f, 6);
     }
-    b.projectUv();
 }
 
 // The reel: bats on spider arms round an axle along x, centred on it.
@@ -357,7 +355,6 @@ void harvesterReel(MeshBuilder& b) {
             bar(b, at, at + down, 0.008f, 3);
         }
     }
-    b.projectUv();
 }
 
 // The unloading auger, from its pivot at the origin out along -x, spout down at the tip.
@@ -371,7 +368,6 @@ void harvesterAuger(MeshBuilder& b) {
     }
     b.setColor(kPaintShade);
     b.tube({{-3.55f, 0.45f, 0}, {-3.7f, 0.3f, 0}, {-3.72f, 0.05f, 0}}, 0.12f, 10);
-    b.projectUv();
 }
 
 void harvesterWheel(MeshBuilder& b, const std::string& variant) {
@@ -392,10 +388,10 @@ std::vector<Family> vehicleFamilies() {
                  if (v == s.name) tractorBody(b, s);
          }},
         {"tractor_wheel", wheelVariants({"rear", "front"}), tractorWheel},
-        {"harvester_body", {}, [](MeshBuilder& b, const std::string&) { harvesterBody(b); }},
-        {"harvester_header", {}, [](MeshBuilder& b, const std::string&) { harvesterHeader(b); }},
-        {"harvester_reel", {}, [](MeshBuilder& b, const std::string&) { harvesterReel(b); }},
-        {"harvester_auger", {}, [](MeshBuilder& b, const std::string&) { harvesterAuger(b); }},
+        single("harvester_body", harvesterBody),
+        single("harvester_header", harvesterHeader),
+        single("harvester_reel", harvesterReel),
+        single("harvester_auger", harvesterAuger),
         {"harvester_wheel", {"front", "rear"}, harvesterWheel},
     };
 }
