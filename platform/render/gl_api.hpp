@@ -43,7 +43,7 @@
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                               \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                                         \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer) X(PFNGLDRAWBUFFERPROC, DrawBuffer)                      \
-    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset) X(PFNGLTEXPARAMETERFVPROC, TexParameterfv)
 
 namespace tillmark::gl {
 

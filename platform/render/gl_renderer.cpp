@@ -140,7 +140,8 @@ float sunlight() {
 #ifdef SHADOWS
     vec3 p = v_shadowPos;
     // Four filtered lookups a texel apart give a soft edge; one sharp lookup
-    // is the cheap way. Outside the shadowed square: full sun.
+    // is the cheap way. Outside the shadowed square the map's border reads as
+    // full sun.
     float lit;
     if (u_shadowTexel.y > 1.5) {
         vec2 d = vec2(u_shadowTexel.x * 0.75);
@@ -149,9 +150,7 @@ float sunlight() {
     } else {
         lit = texture(u_shadowMap, p);
     }
-    vec2 edge = min(p.xy, 1.0 - p.xy);
-    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-    return mix(1.0, mix(0.35, 1.0, lit), fade);
+    return 0.35 + 0.65 * lit;
 #else
     return 1.0;
 #endif
@@ -526,6 +525,8 @@ GlRenderer::Target& GlRenderer::target(const std::shared_ptr<RenderTexture>& rt)
 
 void GlRenderer::collectScene() {
     items_.clear();
+    hasSun_ = false;
+    daylight_ = 0;
     directional_.clear();
     points_.clear();
     spots_.clear();
@@ -549,7 +550,11 @@ void GlRenderer::collectScene() {
                 Mat4 model = localToWorld(o->transform());
                 Vec3 centre = model.transformPoint((mesh->boundsMin + mesh->boundsMax) * 0.5f);
                 items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, normalMatrix(model), 0, radiusOf(*mesh, model), centre});
-            } else if (auto* l = dynamic_cast<Light*>(c.get()); l && l->intensity > 0) {
+            } else if (auto* sun = dynamic_cast<Light*>(c.get()); sun && sun->lightType == "directional") {
+                hasSun_ = true;
+                daylight_ = std::max(daylight_, sun->intensity);
+            }
+            if (auto* l = dynamic_cast<Light*>(c.get()); l && l->intensity > 0) {
                 Vec3 p = l->transform().position(), f = l->transform().forward();
                 float k = l->intensity;
                 float range = std::max(l->range, 0.01f);
@@ -659,6 +664,14 @@ void GlRenderer::renderCamera(Camera& camera) {
     gl::Disable(GL_SCISSOR_TEST);
 }
 
+float GlRenderer::dusk(float darkest) const {
+    // A scene with a sun whose light is turned down (the headlights' switch
+    // puts it out) grows dark towards night; full day is the sun at 0.6.
+    if (!hasSun_) return 1;
+    float day = std::clamp(daylight_ / 0.6f, 0.0f, 1.0f);
+    return darkest + (1 - darkest) * day;
+}
+
 void GlRenderer::drawSky(const Mat4& view, const Mat4& proj) {
     const RenderSettings& s = RenderSettings::active();
     gl::Disable(GL_BLEND);
@@ -668,10 +681,11 @@ void GlRenderer::drawSky(const Mat4& view, const Mat4& proj) {
     gl::DepthMask(GL_FALSE);
     gl::UseProgram(sky_.id);
     setMatrix(sky_.at("u_inverseViewProj"), (proj * view).inverse());
-    gl::Uniform3f(sky_.at("u_sky"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
-    gl::Uniform3f(sky_.at("u_horizon"), s.horizonColor.r, s.horizonColor.g, s.horizonColor.b);
+    float k = dusk(0.15f);
+    gl::Uniform3f(sky_.at("u_sky"), s.skyColor.r * k, s.skyColor.g * k, s.skyColor.b * k);
+    gl::Uniform3f(sky_.at("u_horizon"), s.horizonColor.r * k, s.horizonColor.g * k, s.horizonColor.b * k);
     Color haze = s.fog ? s.fogColor : s.horizonColor;
-    gl::Uniform3f(sky_.at("u_haze"), haze.r, haze.g, haze.b);
+    gl::Uniform3f(sky_.at("u_haze"), haze.r * k, haze.g * k, haze.b * k);
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kSkyBands + 1));
     ++drawCalls_;
@@ -698,12 +712,14 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     }
     setMatrix(lit.at("u_view"), view);
     setMatrix(lit.at("u_proj"), proj);
-    gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+    float night = dusk(0.3f);
+    gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r * night, s.ambientLight.g * night, s.ambientLight.b * night);
     // The fog closes in before the draw distance, so nothing stops at a visible edge.
     float fogEnd = std::min(s.fogEndDistance, quality_.drawDistance);
     float fogStart = std::min(s.fogStartDistance, fogEnd * 0.5f);
     gl::Uniform1i(lit.at("u_fog"), s.fog ? 1 : 0);
-    gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
+    float fogK = dusk(0.15f);
+    gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r * fogK, s.fogColor.g * fogK, s.fogColor.b * fogK);
     gl::Uniform2f(lit.at("u_fogRange"), fogStart, fogEnd);
     gl::Uniform1i(lit.at("u_texture"), 0);
     // Lamps nearest the eye first, when there are more than the shader takes.

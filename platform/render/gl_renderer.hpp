@@ -112,6 +112,10 @@ private:
     void bindInstances(const GpuMesh& mesh, std::size_t first);
     static std::array<float, 12> normalMatrix(const Mat4& model);
     static constexpr int kInstanceFloats = 28;
+    // How much of the day's light is left, from `darkest` at night to 1.
+    float dusk(float darkest) const;
+    bool hasSun_ = false;
+    float daylight_ = 0;  // the brightest directional light's intensity
 
     Program lit_[4], sky_, particle_, depth_;  // lit: + 1 with spot lights, + 2 with shadows
     Program* shader_ = &lit_[0];  // the build of the lit shader this camera draws with
