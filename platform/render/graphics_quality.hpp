@@ -8,8 +8,10 @@ namespace tillmark::GraphicsQuality {
 
 inline constexpr const char* kPrefKey = "graphicsQuality";
 enum Level { Low = 0, Medium = 1, High = 2 };
-// Medium holds the frame budget on a two-thread software renderer at 1280x720.
-inline constexpr int kDefault = Medium;
+// Low holds the frame budget on a two-thread software renderer at 1280x720
+// with the farm's models in the level; a player with a real graphics card
+// raises it in the settings.
+inline constexpr int kDefault = Low;
 
 struct Settings {
     int shadowMapSize;    // 0: no shadow map, a soft blob under each vehicle instead
@@ -22,7 +24,7 @@ struct Settings {
 };
 
 Settings settings(int level);
-// The stored level, Medium when none is stored or it is out of range.
+// The stored level, kDefault when none is stored or it is out of range.
 int level();
 // Stores the level (clamped to Low..High).
 void setLevel(int level);
