@@ -68,6 +68,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string& error) {
         return nullptr;
     }
     std::unique_ptr<MixerAudio> m(new MixerAudio(api->frequency));
+    m->mixer().preload();
     m->api_ = std::move(api);
     m->api_->Mix_HookMusic(&MixerAudio::pull, m.get());
     return m;

@@ -18,6 +18,11 @@ std::shared_ptr<const std::vector<float>> SoundMixer::clip(std::string_view name
     return samples;
 }
 
+void SoundMixer::preload() {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const std::string& name : Synth::names()) clip(name);
+}
+
 int SoundMixer::play(std::string_view name, float volume, bool loop) {
     std::lock_guard<std::mutex> hold(lock_);
     auto samples = clip(name);

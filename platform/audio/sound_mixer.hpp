@@ -34,6 +34,9 @@ public:
 
     explicit SoundMixer(int rate);
     int rate() const { return rate_; }
+    // Makes every clip the game knows now, so none is synthesised while the
+    // device waits for its next buffer.
+    void preload();
 
     // A synthesised clip by name, once or looping; 0 when there is no such clip.
     int play(std::string_view clip, float volume, bool loop);

@@ -98,12 +98,18 @@ TEST(Models, EveryModelBuildsStandingOnTheGroundWithPaintedParts) {
                        name == "harvester_header";
         // Nothing sinks into the ground; what stands on its own reaches down to it.
         bool standsAlone = !centred && name.find("body") == std::string::npos && name != "tool_sprayer";
-        if (!centred) EXPECT_GE(m->boundsMin.y, -0.05f) << name << " is above the ground";
-        if (standsAlone) EXPECT_LE(m->boundsMin.y, 0.05f) << name << " stands on the ground";
+        if (!centred) {
+            EXPECT_GE(m->boundsMin.y, -0.05f) << name << " is above the ground";
+        }
+        if (standsAlone) {
+            EXPECT_LE(m->boundsMin.y, 0.05f) << name << " stands on the ground";
+        }
         bool painted = false;
         for (const MeshVertex& v : m->vertices) painted = painted || v.color.a > 0.5f;
         // A wheel with a rim colour of its own is all fixed colours; everything else wears the paint somewhere.
-        if (!wheel) EXPECT_TRUE(painted) << name << " has parts that take the material";
+        if (!wheel) {
+            EXPECT_TRUE(painted) << name << " has parts that take the material";
+        }
         // The copy for the distance is no dearer, and has the same outline.
         ASSERT_TRUE(m->far) << name;
         EXPECT_LE(m->far->indices.size(), m->indices.size()) << name;
