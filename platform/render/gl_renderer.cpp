@@ -588,6 +588,8 @@ void GlRenderer::collectScene() {
 }
 
 void GlRenderer::renderCameras() {
+    std::vector<Camera*> cameras = Camera::allCameras();
+    if (cameras.empty()) return;
     if (!collected_) collectScene();
     renderShadowMap();
     // Below full scale the cameras draw into a smaller buffer, stretched onto
@@ -616,7 +618,7 @@ void GlRenderer::renderCameras() {
         freeTarget(*scaled_);
         scaled_.reset();
     }
-    for (Camera* c : Camera::allCameras()) renderCamera(*c);
+    for (Camera* c : cameras) renderCamera(*c);
     if (!scaled) return;
     screenFbo_ = screen;
     screenW_ = fullW;
