@@ -1,21 +1,26 @@
 // Frame times of the "GamePlay" scene drawn at 1280x720 under Xvfb on Mesa's
-// llvmpipe with two threads, and the draw calls per frame; then the same for
-// "MainMenu", whose frames must keep to the level's budget; the level's own
-// figures, measured in the same run, stand beside them. Run outside Xvfb, it starts
-// itself again inside one, so the figures are comparable anywhere.
+// llvmpipe with two threads while the tractor really drives, at each graphics
+// setting, with the draw calls per frame and the process's peak memory; then
+// "MainMenu", whose frames must keep to the level's budget. Run outside Xvfb,
+// it starts itself again inside one, so the figures are comparable anywhere.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/shared_services.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/registry.hpp"
 #include "platform/host/game_host.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/render/graphics_quality.hpp"
 #include "platform/ui/widgets.hpp"
 #include "platform/window/window.hpp"
 
@@ -24,8 +29,11 @@ using namespace tillmark;
 namespace {
 constexpr int kWarmUp = 60;
 constexpr int kFrames = 400;
-constexpr double kGoalMs = 16.7;
-constexpr int kGoalCalls = 200;
+constexpr double kGoalMedianMs = 16.7;
+constexpr double kGoalP95Ms = 25;
+constexpr int kGoalCalls = 150;
+constexpr double kGoalPeakMb = 200;
+constexpr float kDrivingKmh = 15;
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
@@ -35,25 +43,64 @@ double percentile(std::vector<double> v, double p) {
 
 struct Run {
     double median, p95, max, callsMedian, callsMax;
+    double kmh = 0;  // the driven tractor's median speed while measured
 };
 
-Run measure(WindowModule& window, int frames) {
-    std::vector<double> ms, calls;
+// The player's side of a frame: a task prompt is read and dismissed at once,
+// as it holds the brake while it is up.
+void dismissPrompt(GameHost& host) {
+    GameObject* panel = host.engine().findPath("/Canvas/PromptPanel");
+    GameObject* ok = host.engine().findPath("/Canvas/PromptPanel/OkButton");
+    if (!panel || !panel->activeInHierarchy() || !ok) return;
+    if (Button* b = ok->getComponent<Button>()) b->click();
+}
+
+Run measure(GameHost& host, WindowModule& window, int frames, const Rigidbody* driven = nullptr) {
+    std::vector<double> ms, calls, kmh;
     for (int i = 0; i < frames; ++i) {
+        dismissPrompt(host);
         auto t0 = std::chrono::steady_clock::now();
         window.runFrame(1.0 / 60);
         window.finishGpu();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         calls.push_back(window.drawCalls());
+        if (driven) kmh.push_back(driven->velocity().length() * 3.6);
     }
-    return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0), percentile(calls, 0.5),
-            percentile(calls, 1.0)};
+    Run r{percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0), percentile(calls, 0.5), percentile(calls, 1.0)};
+    if (driven) r.kmh = percentile(kmh, 0.5);
+    return r;
 }
 
 void report(const char* what, const Run& r) {
     std::printf("frame_bench: %s: frame time median %.2f ms, 95th percentile %.2f ms, max %.2f ms; "
                 "draw calls per frame median %.0f, max %.0f\n",
                 what, r.median, r.p95, r.max, r.callsMedian, r.callsMax);
+}
+
+// The most memory the process has held, in megabytes.
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// The level from its first prompt: the player reads it, presses OK, then holds
+// the accelerator key down (the game's own input, as the keyboard driver
+// reads it) and drives off. Null when the level has no tractor to drive.
+const Rigidbody* startDriving(GameHost& host, WindowModule& window) {
+    Prefs::setInt("modeselectionz", 1);
+    GuiManagers::lvlNumber = 1;
+    if (!host.loadNow("GamePlay")) return nullptr;
+    for (int i = 0; i < kWarmUp; ++i) window.runFrame(1.0 / 60);
+    Input::keyDown("up");
+    for (int i = 0; i < kWarmUp * 2; ++i) {
+        dismissPrompt(host);
+        window.runFrame(1.0 / 60);
+    }
+    auto* tractor = host.engine().findFirst("TractorControlFLAT");
+    return tractor ? tractor->gameObject().getComponent<Rigidbody>() : nullptr;
 }
 }  // namespace
 
@@ -76,43 +123,52 @@ int main(int, char** argv) {
         std::fprintf(stderr, "frame_bench: no window could be opened\n");
         return 1;
     }
-    Prefs::setInt("modeselectionz", 1);
-    GuiManagers::lvlNumber = 1;
-    if (!host.loadNow("GamePlay")) return 1;
-    for (int i = 0; i < kWarmUp; ++i) window->runFrame(1.0 / 60);
     std::printf("frame_bench: GamePlay at 1280x720, Xvfb, llvmpipe with LP_NUM_THREADS=2, %d frames each\n", kFrames);
-    report("the first task prompt on screen", measure(*window, kFrames));
-    // The player reads the prompt and drives off: the frames of most of a level.
-    GameObject* ok = host.engine().findPath("/Canvas/PromptPanel/OkButton");
-    if (Button* b = ok ? ok->getComponent<Button>() : nullptr) b->click();
-    Run driving = measure(*window, kFrames);
-    report("driving", driving);
-    // The headlights are the spot lights lit per pixel: the dearest picture.
-    if (Component* lights = host.engine().findFirst("LightSwitch")) {
-        ScriptRegistry::instance().find("LightSwitch")->method("Switch")->call(*lights, {});
-        report("driving with the headlights on", measure(*window, kFrames));
+    // The floor: a frame of the window with no scene in it.
+    report("floor: an empty frame", measure(host, *window, kFrames));
+    const char* names[] = {"low", "medium", "high"};
+    bool met = true;
+    for (int level : {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High}) {
+        GraphicsQuality::setLevel(level);
+        const Rigidbody* driven = startDriving(host, *window);
+        if (!driven) return 1;
+        Run run = measure(host, *window, kFrames, driven);
+        Input::keyUp("up");
+        std::string what = std::string(names[level]) + " setting, driving at " + std::to_string(static_cast<int>(run.kmh)) +
+                           " km/h (median)";
+        report(what.c_str(), run);
+        if (level != GraphicsQuality::kDefault) continue;
+        bool drove = run.kmh > kDrivingKmh;
+        if (!drove) std::printf("frame_bench: the tractor was not driving above %.0f km/h\n", kDrivingKmh);
+        met = drove && run.median <= kGoalMedianMs && run.p95 <= kGoalP95Ms && run.callsMax <= kGoalCalls;
+        // The headlights are the spot lights lit per pixel: the dearest picture.
+        if (Component* lights = host.engine().findFirst("LightSwitch")) {
+            ScriptRegistry::instance().find("LightSwitch")->method("Switch")->call(*lights, {});
+            report("default setting, driving with the headlights on", measure(host, *window, kFrames, driven));
+        }
     }
-    bool met = driving.median < kGoalMs && driving.callsMax < kGoalCalls;
-    std::printf("frame_bench: goal while driving (median under %.1f ms, under %d draw calls): %s\n", kGoalMs, kGoalCalls,
-                met ? "met" : "MISSED");
+    GraphicsQuality::setLevel(GraphicsQuality::kDefault);
+    double peak = peakMegabytes();
+    std::printf("frame_bench: peak memory %.0f MB (goal at most %.0f MB)\n", peak, kGoalPeakMb);
+    std::printf("frame_bench: goal on the default setting while driving (median at most %.1f ms, 95th percentile at most "
+                "%.0f ms, at most %d draw calls, above %.0f km/h): %s\n",
+                kGoalMedianMs, kGoalP95Ms, kGoalCalls, kDrivingKmh, met && peak <= kGoalPeakMb ? "met" : "MISSED");
 
     // The menu: its farm backdrop under the turning camera, with the main
     // panel, then with the level list and its locks over it.
     if (!host.loadNow("MainMenu")) return 1;
-    for (int i = 0; i < kWarmUp; ++i) window->runFrame(1.0 / 60);
-    Run menuMain = measure(*window, kFrames);
+    Run menuMain = measure(host, *window, kFrames);
     report("MainMenu, the main panel", menuMain);
     GameObject* play = host.engine().findPath("/Canvas/MainPanel/PlayButton");
     if (Button* b = play ? play->getComponent<Button>() : nullptr) b->click();
     if (Component* camera = host.engine().findFirst("CameraClass"))
         ScriptRegistry::instance().find("CameraClass")->method("modes")->call(*camera, {ArgKind::Int, 1, 0, {}});
-    Run menuLevels = measure(*window, kFrames);
+    Run menuLevels = measure(host, *window, kFrames);
     report("MainMenu, the level list", menuLevels);
     double worst = std::max(menuMain.median, menuLevels.median);
     int calls = static_cast<int>(std::max(menuMain.callsMax, menuLevels.callsMax));
-    std::printf("frame_bench: the menu within the level's budget (median under %.1f ms, under %d draw calls): %.2f ms, "
-                "%d calls, the level %.2f ms while driving: %s\n",
-                kGoalMs, kGoalCalls, worst, calls, driving.median,
-                worst < kGoalMs && calls < kGoalCalls ? "met" : "MISSED");
+    std::printf("frame_bench: the menu within the level's budget (median at most %.1f ms, at most %d draw calls): "
+                "%.2f ms, %d calls: %s\n",
+                kGoalMedianMs, kGoalCalls, worst, calls, worst <= kGoalMedianMs && calls <= kGoalCalls ? "met" : "MISSED");
     return 0;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Sound output. Headless runs keep the null backend: every call is accepted and
 // nothing is heard. The windowed game installs the mixer backend at start-up.
+#include <memory>
 #include <string_view>
 
 namespace tillmark {
 
 class AudioSource;
+class Component;
+class SoundStream;
 
 class AudioBackend {
 public:
@@ -16,6 +19,13 @@ public:
     virtual void play(const AudioSource& source) = 0;
     virtual void stop(const AudioSource& source) = 0;
     virtual void setListenerVolume(float volume) = 0;
+    // A sound made as it plays (an engine), heard until its owner stops it;
+    // a backend without a mixer hears nothing.
+    virtual void playStream(const Component& owner, std::shared_ptr<SoundStream> stream) {
+        (void)owner;
+        (void)stream;
+    }
+    virtual void stopStream(const Component& owner) { (void)owner; }
 };
 
 namespace Audio {

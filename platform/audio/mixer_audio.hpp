@@ -1,45 +1,28 @@
 #pragma once
-// Sound through SDL2_mixer, for the windowed game. The library is opened at
-// run time, so headless runs never load it or touch a sound device.
-#include <map>
+// Sound through SDL2_mixer, for the windowed game: the library opens the sound
+// device and pulls the game's own mix (MixedAudio) through its music hook, so
+// every sound passes the mixer's headroom and limiter. The library is opened
+// at run time, so headless runs never load it or touch a sound device.
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/audio/audio.hpp"
-#include "platform/engine/object.hpp"
+#include "platform/audio/mixed_audio.hpp"
 
 namespace tillmark {
 
-class MixerAudio : public AudioBackend {
+class MixerAudio : public MixedAudio {
 public:
-    // Opens the sound device and synthesises every clip; null with `error`
-    // when there is no mixer library or no device.
+    // Opens the sound device; null with `error` when there is no mixer
+    // library or no device.
     static std::unique_ptr<MixerAudio> open(std::string& error);
     ~MixerAudio() override;
 
-    void playOneShot(std::string_view clip, float volume) override;
-    void play(const AudioSource& source) override;
-    void stop(const AudioSource& source) override;
-    void setListenerVolume(float volume) override;
-    // Once a frame: playing sources follow their volume; sources gone stop.
-    void refresh();
-
 private:
     struct Api;
-    struct Chunk;
-    struct Playing {
-        ObjectId source;
-        int channel;
-        void* chunk;
-    };
-    MixerAudio() = default;
-    void* chunk(std::string_view name);
-    void halt(const Playing& p);
+    explicit MixerAudio(int rate);
+    static void pull(void* self, unsigned char* stream, int bytes);
 
     std::unique_ptr<Api> api_;
-    std::map<std::string, std::unique_ptr<Chunk>, std::less<>> chunks_;
-    std::vector<Playing> playing_;
 };
 
 }  // namespace tillmark

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/audio/farm_sounds.hpp"
+
 namespace tillmark::Synth {
 
 namespace {
@@ -135,13 +137,20 @@ std::vector<float> clip(const std::string& name, int rate) {
     if (name == "failed") return failed(rate);
     if (name == "engine") return engine(rate);
     if (name == "music") return music(rate);
-    return {};
+    return FarmSounds::clip(name, rate);
 }
 
-bool loops(const std::string& name) { return name == "engine" || name == "music"; }
+bool loops(const std::string& name) {
+    const auto& farm = FarmSounds::names();
+    return name == "engine" || name == "music" || std::find(farm.begin(), farm.end(), name) != farm.end();
+}
 
 const std::vector<std::string>& names() {
-    static const std::vector<std::string> all = {"click", "ring", "complete", "failed", "engine", "music"};
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> v = {"click", "ring", "complete", "failed", "engine", "music"};
+        for (const std::string& n : FarmSounds::names()) v.push_back(n);
+        return v;
+    }();
     return all;
 }
 

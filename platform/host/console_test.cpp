@@ -219,7 +219,7 @@ TEST(Console, ScenesByQuotedNameAndBuildIndexSwitchAtOnce) {
 TEST(Console, TexturesOfSharedAndOwnMaterials) {
     auto [code, out] = runScript(R"(
 load GamePlay
-expect texture /Ground == "grass"
+expect texture /Ground == "meadow"
 expect shared /Ground == true
 repaint /Ground checker
 expect texture /Ground == "checker"
@@ -227,7 +227,7 @@ expect shared /Ground == false
 expect shared /Ground:0 == false
 # The shared material is as it was for every other renderer on it.
 set field /Road:Renderer.material "ground"
-expect texture /Road == "grass"
+expect texture /Road == "meadow"
 expect shared /Road == true
 print texture /Ground:0
 print shared /Ground

@@ -30,13 +30,13 @@ void ParticleSystem::emit() {
     float spread = std::clamp(coneAngle, 0.0f, 89.0f);
     Quat tilt = Quat::angleAxis(unit(random_) * spread, {1, 0, 0}) * Quat::angleAxis(unit(random_) * spread, {0, 1, 0});
     Vec3 dir = t.rotation() * (tilt * Vec3{0, 0, 1});
-    particles_.push_back({t.position(), dir * startSpeed, 0, std::max(0.0f, startLifetime), startSize});
+    particles_.push_back({t.position(), dir * startSpeed, 0, std::max(0.0f, startLifetime), startSize * sizeScale});
 }
 
 void ParticleSystem::simulate(float dt) {
     if (!isActiveAndEnabled()) return;
     if (emitting && rateOverTime > 0) {
-        owed_ += rateOverTime * dt;
+        owed_ += rateOverTime * std::max(emissionScale, 0.0f) * dt;
         while (owed_ >= 1) {
             owed_ -= 1;
             if (static_cast<int>(particles_.size()) < maxParticles) emit();

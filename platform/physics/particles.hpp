@@ -24,6 +24,10 @@ public:
     float gravityModifier = 1;
     int maxParticles = 200;
     bool collision = false;     // particles meet colliders (not triggers) and die there
+    // Set from code, not scenes: what drives the emitter (the throttle, the
+    // speed) scales the rate and the size of what it emits now.
+    float emissionScale = 1;
+    float sizeScale = 1;
 
     struct Particle {
         Vec3 position, velocity;

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/physics/particles.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/render/gl_api.hpp"
 #include "platform/render/lighting.hpp"
 #include "platform/render/particle_renderer.hpp"
@@ -19,7 +20,6 @@ constexpr int kMaxDirectional = 2;
 constexpr int kMaxPoints = 4;
 constexpr int kMaxSpots = 2;
 constexpr int kSkyBands = 32;
-constexpr int kInstanceFloats = 16;
 
 // Directional and point lights, the sky light and the fog are worked out per
 // vertex; spot lights (the headlights) per pixel, so their pools of light
@@ -42,6 +42,10 @@ layout(location = 3) in vec4 i_m0;
 layout(location = 4) in vec4 i_m1;
 layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec4 a_color;
+layout(location = 8) in vec4 i_n0;
+layout(location = 9) in vec4 i_n1;
+layout(location = 10) in vec4 i_n2;
 uniform mat4 u_view;
 uniform mat4 u_proj;
 uniform vec2 u_tiling;
@@ -57,11 +61,16 @@ uniform vec4 u_pointPosition[4];
 uniform vec4 u_pointColor[4];
 uniform int u_fog;
 uniform vec2 u_fogRange;
+uniform mat4 u_shadowMatrix;
+uniform float u_shadowOffset;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec3 v_light;
 out float v_fog;
+out vec4 v_color;
+out vec3 v_sun;
+out vec3 v_shadowPos;
 const float TAU = 6.2831853;
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -73,13 +82,19 @@ void main() {
         view.x += (u_cp.x + u_a1.x * sin(TAU * (0.5 * d + u_a1.y)) + u_a2.x * sin(TAU * (1.5 * d + u_a2.y))) * d2;
         view.y += (u_cp.y + u_l1.x * sin(TAU * (0.5 * d + u_l1.y)) + u_l2.x * sin(TAU * (1.5 * d + u_l2.y))) * d2;
     }
-    vec3 n = normalize(transpose(inverse(mat3(model))) * a_normal);
+    // The normal matrix comes with the instance: inverting per vertex is dear on a software renderer.
+    vec3 n = normalize(mat3(i_n0.xyz, i_n1.xyz, i_n2.xyz) * a_normal);
     vec3 light = vec3(1.0);
+    vec3 sun = vec3(0.0);
     if (u_unlit == 0) {
         // Sky light from above, a little less from below.
         light = u_ambient * (0.8 + 0.2 * n.y);
-        for (int i = 0; i < u_dirCount; ++i)
-            light += u_dirColor[i].rgb * max(dot(n, -u_dirDirection[i].xyz), 0.0);
+        // The first directional light is the sun, the one that casts shadows.
+        for (int i = 0; i < u_dirCount; ++i) {
+            vec3 c = u_dirColor[i].rgb * max(dot(n, -u_dirDirection[i].xyz), 0.0);
+            if (i == 0) sun = c;
+            else light += c;
+        }
         for (int i = 0; i < u_pointCount; ++i) {
             vec3 d = u_pointPosition[i].xyz - world.xyz;
             float r = u_pointPosition[i].w;
@@ -90,7 +105,11 @@ void main() {
     v_world = world.xyz;
     v_normal = n;
     v_uv = a_uv * u_tiling;
+    v_color = a_color;
     v_light = light;
+    v_sun = sun;
+    // Pushed out along the normal by about a shadow texel, so a face does not shade itself.
+    v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * u_shadowOffset, 1.0)).xyz * 0.5 + 0.5;
     v_fog = u_fog != 0 ? clamp((length(view.xyz) - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-3), 0.0, 1.0) : 0.0;
     gl_Position = u_proj * view;
 }
@@ -102,16 +121,44 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_light;
 in float v_fog;
+in vec4 v_color;
+in vec3 v_sun;
+in vec3 v_shadowPos;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
 uniform vec4 u_spotPosition[2];   // xyz; w: 1 / range²
 uniform vec4 u_spotColor[2];      // rgb; w: 1 / the width of the cone's soft edge
 uniform vec4 u_spotDirection[2];  // xyz; w: cosine of the cone's half angle
 uniform vec3 u_fogColor;
+#ifdef SHADOWS
+uniform sampler2DShadow u_shadowMap;
+uniform vec2 u_shadowTexel;  // x: one texel in the map's 0..1, y: lookups (1, or 4 filtered ones)
+#endif
 out vec4 o_color;
+// How much of the sun reaches this pixel.
+float sunlight() {
+#ifdef SHADOWS
+    vec3 p = v_shadowPos;
+    // Four filtered lookups a texel apart give a soft edge; one sharp lookup
+    // is the cheap way. Outside the shadowed square the map's border reads as
+    // full sun.
+    float lit;
+    if (u_shadowTexel.y > 1.5) {
+        vec2 d = vec2(u_shadowTexel.x * 0.75);
+        lit = 0.25 * (texture(u_shadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) + texture(u_shadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+                      texture(u_shadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(u_shadowMap, vec3(p.xy + vec2(d.x, d.y), p.z)));
+    } else {
+        lit = texture(u_shadowMap, p);
+    }
+    return 0.35 + 0.65 * lit;
+#else
+    return 1.0;
+#endif
+}
 void main() {
-    vec4 base = texture(u_texture, v_uv) * u_color;
-    vec3 light = v_light;
+    // A vertex's alpha says how far it takes the material; its colour tints the result.
+    vec4 base = mix(vec4(1.0), texture(u_texture, v_uv) * u_color, v_color.a) * vec4(v_color.rgb, 1.0);
+    vec3 light = v_light + v_sun * sunlight();
 #ifdef SPOT_LIGHTS
     // A fixed count unrolls; an unused slot has no colour.
     vec3 n = normalize(v_normal);
@@ -128,6 +175,21 @@ void main() {
 }
 )";
 
+// The shadow map: depth seen from the sun, nothing else.
+const char* kDepthVs = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+uniform mat4 u_lightViewProj;
+void main() { gl_Position = u_lightViewProj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_position, 1.0)); }
+)";
+
+const char* kDepthFs = R"(
+void main() {}
+)";
+
 // Drawn after the opaque objects, at the far plane, so only the pixels they
 // left empty are shaded. A strip of bands across the screen carries the
 // colour of each band's view ray; the pixels only blend between them.
@@ -135,13 +197,17 @@ const char* kSkyVs = R"(
 uniform mat4 u_inverseViewProj;
 uniform vec3 u_sky;
 uniform vec3 u_horizon;
+uniform vec3 u_haze;
 out vec3 v_color;
 void main() {
     vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, -1.0 + 2.0 * float(gl_VertexID >> 1) / 32.0);
     vec4 far = u_inverseViewProj * vec4(p, 1.0, 1.0);
     vec4 near = u_inverseViewProj * vec4(p, -1.0, 1.0);
     float up = normalize(far.xyz / far.w - near.xyz / near.w).y;
+    // Sky overhead, paler towards the horizon, and a band of haze (the fog's
+    // colour) lying on it, so the far edge of the ground melts into the sky.
     v_color = mix(u_horizon, u_sky, pow(clamp(up, 0.0, 1.0), 0.6));
+    v_color = mix(v_color, u_haze, exp(-max(up, 0.0) * 14.0) * 0.85);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -227,6 +293,15 @@ void uploadLights(GlRenderer::Program& p, const char* count, const char* a, cons
 
 }  // namespace
 
+std::array<float, 12> GlRenderer::normalMatrix(const Mat4& model) {
+    // The inverse transpose of the upper 3x3, as three padded columns.
+    Mat4 inv = model.inverse();
+    std::array<float, 12> n{};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) n[static_cast<std::size_t>(col * 4 + row)] = inv.at(col, row);
+    return n;
+}
+
 int GlRenderer::Program::at(const char* name) {
     auto it = uniforms.find(name);
     if (it != uniforms.end()) return it->second;
@@ -236,7 +311,7 @@ int GlRenderer::Program::at(const char* name) {
 }
 
 GlRenderer::~GlRenderer() {
-    if (!lit_.id) return;  // never initialised: no context to free anything in
+    if (!lit_[0].id) return;  // never initialised: no context to free anything in
     for (auto& [k, m] : meshes_) {
         gl::DeleteVertexArrays(1, &m.vao);
         gl::DeleteBuffers(1, &m.vbo);
@@ -248,7 +323,10 @@ GlRenderer::~GlRenderer() {
     gl::DeleteVertexArrays(1, &particleVao_);
     gl::DeleteBuffers(1, &instanceVbo_);
     gl::DeleteBuffers(1, &particleVbo_);
-    for (Program* p : {&lit_, &litSpots_, &sky_, &particle_}) gl::DeleteProgram(p->id);
+    for (Program& p : lit_) gl::DeleteProgram(p.id);
+    for (Program* p : {&sky_, &particle_, &depth_}) gl::DeleteProgram(p->id);
+    freeShadows();
+    if (scaled_) freeTarget(*scaled_);
 }
 
 bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error) {
@@ -275,9 +353,12 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, const 
 }
 
 bool GlRenderer::init(std::string& error) {
-    if (!buildProgram(lit_, kLitVs, kLitFs, "", error) ||
-        !buildProgram(litSpots_, kLitVs, kLitFs, "#define SPOT_LIGHTS\n", error) ||
-        !buildProgram(sky_, kSkyVs, kSkyFs, "", error) || !buildProgram(particle_, kParticleVs, kParticleFs, "", error))
+    // Four builds of the lit shader: with and without spot lights, with and without shadows.
+    const char* defines[4] = {"", "#define SPOT_LIGHTS\n", "#define SHADOWS\n", "#define SPOT_LIGHTS\n#define SHADOWS\n"};
+    for (int i = 0; i < 4; ++i)
+        if (!buildProgram(lit_[i], kLitVs, kLitFs, defines[i], error)) return false;
+    if (!buildProgram(sky_, kSkyVs, kSkyFs, "", error) || !buildProgram(particle_, kParticleVs, kParticleFs, "", error) ||
+        !buildProgram(depth_, kDepthVs, kDepthFs, "", error))
         return false;
     gl::GenVertexArrays(1, &emptyVao_);
     gl::GenBuffers(1, &instanceVbo_);
@@ -306,6 +387,7 @@ void GlRenderer::freeTarget(Target& t) {
 
 void GlRenderer::beginFrame(int width, int height) {
     drawCalls_ = 0;
+    quality_ = GraphicsQuality::current();
     collected_ = false;
     screenW_ = std::max(1, width);
     screenH_ = std::max(1, height);
@@ -399,7 +481,13 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const MeshData& mesh) {
     gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
     gl::EnableVertexAttribArray(2);
     gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, uv)));
+    gl::EnableVertexAttribArray(7);
+    gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, color)));
     for (unsigned i = 3; i < 7; ++i) {
+        gl::EnableVertexAttribArray(i);
+        gl::VertexAttribDivisor(i, 1);
+    }
+    for (unsigned i = 8; i < 11; ++i) {
         gl::EnableVertexAttribArray(i);
         gl::VertexAttribDivisor(i, 1);
     }
@@ -437,6 +525,8 @@ GlRenderer::Target& GlRenderer::target(const std::shared_ptr<RenderTexture>& rt)
 
 void GlRenderer::collectScene() {
     items_.clear();
+    hasSun_ = false;
+    daylight_ = 0;
     directional_.clear();
     points_.clear();
     spots_.clear();
@@ -447,6 +537,7 @@ void GlRenderer::collectScene() {
         if (!o->activeInHierarchy() || o->pendingDestroy()) continue;
         for (auto& c : o->components()) {
             if (!c->enabled()) continue;
+            if (quality_.shadowMapSize <= 0 && dynamic_cast<Rigidbody*>(c.get())) addBlobShadows(*o);
             if (auto* r = dynamic_cast<Renderer*>(c.get())) {
                 std::string error;
                 auto mesh = Meshes::get(r->mesh, r->meshSize, error);
@@ -458,8 +549,12 @@ void GlRenderer::collectScene() {
                 const Material* m = r->activeMaterial();
                 Mat4 model = localToWorld(o->transform());
                 Vec3 centre = model.transformPoint((mesh->boundsMin + mesh->boundsMax) * 0.5f);
-                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, 0, radiusOf(*mesh, model), centre});
-            } else if (auto* l = dynamic_cast<Light*>(c.get()); l && l->intensity > 0) {
+                items_.push_back({mesh.get(), m ? m : &defaultMaterial(), model, normalMatrix(model), 0, radiusOf(*mesh, model), centre});
+            } else if (auto* sun = dynamic_cast<Light*>(c.get()); sun && sun->lightType == "directional") {
+                hasSun_ = true;
+                daylight_ = std::max(daylight_, sun->intensity);
+            }
+            if (auto* l = dynamic_cast<Light*>(c.get()); l && l->intensity > 0) {
                 Vec3 p = l->transform().position(), f = l->transform().forward();
                 float k = l->intensity;
                 float range = std::max(l->range, 0.01f);
@@ -493,7 +588,45 @@ void GlRenderer::collectScene() {
 }
 
 void GlRenderer::renderCameras() {
-    for (Camera* c : Camera::allCameras()) renderCamera(*c);
+    std::vector<Camera*> cameras = Camera::allCameras();
+    if (cameras.empty()) return;
+    if (!collected_) collectScene();
+    renderShadowMap();
+    // Below full scale the cameras draw into a smaller buffer, stretched onto
+    // the screen afterwards: fewer pixels for the software renderer to shade.
+    int fullW = screenW_, fullH = screenH_;
+    unsigned screen = screenFbo_;
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullW) * quality_.renderScale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullH) * quality_.renderScale)));
+    bool scaled = w < fullW;
+    if (scaled) {
+        if (!scaled_ || scaled_->width != w || scaled_->height != h) {
+            if (scaled_) freeTarget(*scaled_);
+            scaled_ = std::make_unique<Target>();
+            scaled_->width = w;
+            scaled_->height = h;
+            makeTarget(*scaled_);
+        }
+        screenFbo_ = scaled_->fbo;
+        screenW_ = w;
+        screenH_ = h;
+        gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        gl::Viewport(0, 0, w, h);
+        gl::ClearColor(0, 0, 0, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (scaled_) {
+        freeTarget(*scaled_);
+        scaled_.reset();
+    }
+    for (Camera* c : cameras) renderCamera(*c);
+    if (!scaled) return;
+    screenFbo_ = screen;
+    screenW_ = fullW;
+    screenH_ = fullH;
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scaled_->fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo_);
+    gl::BlitFramebuffer(0, 0, w, h, 0, 0, fullW, fullH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
 }
 
 void GlRenderer::renderCamera(Camera& camera) {
@@ -533,6 +666,14 @@ void GlRenderer::renderCamera(Camera& camera) {
     gl::Disable(GL_SCISSOR_TEST);
 }
 
+float GlRenderer::dusk(float darkest) const {
+    // A scene with a sun whose light is turned down (the headlights' switch
+    // puts it out) grows dark towards night; full day is the sun at 0.6.
+    if (!hasSun_) return 1;
+    float day = std::clamp(daylight_ / 0.6f, 0.0f, 1.0f);
+    return darkest + (1 - darkest) * day;
+}
+
 void GlRenderer::drawSky(const Mat4& view, const Mat4& proj) {
     const RenderSettings& s = RenderSettings::active();
     gl::Disable(GL_BLEND);
@@ -542,8 +683,11 @@ void GlRenderer::drawSky(const Mat4& view, const Mat4& proj) {
     gl::DepthMask(GL_FALSE);
     gl::UseProgram(sky_.id);
     setMatrix(sky_.at("u_inverseViewProj"), (proj * view).inverse());
-    gl::Uniform3f(sky_.at("u_sky"), s.skyColor.r, s.skyColor.g, s.skyColor.b);
-    gl::Uniform3f(sky_.at("u_horizon"), s.horizonColor.r, s.horizonColor.g, s.horizonColor.b);
+    float k = dusk(0.15f);
+    gl::Uniform3f(sky_.at("u_sky"), s.skyColor.r * k, s.skyColor.g * k, s.skyColor.b * k);
+    gl::Uniform3f(sky_.at("u_horizon"), s.horizonColor.r * k, s.horizonColor.g * k, s.horizonColor.b * k);
+    Color haze = s.fog ? s.fogColor : s.horizonColor;
+    gl::Uniform3f(sky_.at("u_haze"), haze.r * k, haze.g * k, haze.b * k);
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 2 * (kSkyBands + 1));
     ++drawCalls_;
@@ -557,14 +701,28 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     gl::CullFace(GL_BACK);
     // The view flips z, so outward faces reach the screen clockwise.
     gl::FrontFace(GL_CW);
-    Program& lit = *(shader_ = spots_.empty() ? &lit_ : &litSpots_);
+    Program& lit = *(shader_ = &lit_[(spots_.empty() ? 0 : 1) + (shadowOn_ ? 2 : 0)]);
     gl::UseProgram(lit.id);
+    setMatrix(lit.at("u_shadowMatrix"), shadowMatrix_);
+    gl::Uniform1f(lit.at("u_shadowOffset"), shadowOn_ ? shadowTexelMetres_ * 1.5f : 0.0f);
+    if (shadowOn_) {
+        gl::Uniform1i(lit.at("u_shadowMap"), 1);
+        gl::Uniform2f(lit.at("u_shadowTexel"), 1.0f / static_cast<float>(shadowSize_), static_cast<float>(quality_.shadowTaps));
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
     setMatrix(lit.at("u_view"), view);
     setMatrix(lit.at("u_proj"), proj);
-    gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r, s.ambientLight.g, s.ambientLight.b);
+    float night = dusk(0.3f);
+    gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r * night, s.ambientLight.g * night, s.ambientLight.b * night);
+    // The fog closes in before the draw distance, so nothing stops at a visible edge.
+    float fogEnd = std::min(s.fogEndDistance, quality_.drawDistance);
+    float fogStart = std::min(s.fogStartDistance, fogEnd * 0.5f);
     gl::Uniform1i(lit.at("u_fog"), s.fog ? 1 : 0);
-    gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
-    gl::Uniform2f(lit.at("u_fogRange"), s.fogStartDistance, s.fogEndDistance);
+    float fogK = dusk(0.15f);
+    gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r * fogK, s.fogColor.g * fogK, s.fogColor.b * fogK);
+    gl::Uniform2f(lit.at("u_fogRange"), fogStart, fogEnd);
     gl::Uniform1i(lit.at("u_texture"), 0);
     // Lamps nearest the eye first, when there are more than the shader takes.
     auto nearest = [eye](std::vector<std::array<float, 12>>& v) {
@@ -594,6 +752,7 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     std::vector<Item*> opaque, blended;
     for (Item& it : items_) {
         it.distance = Vec3::distance({it.model.at(0, 3), it.model.at(1, 3), it.model.at(2, 3)}, eye);
+        it.mesh = it.near->far && it.distance > quality_.detailDistance ? it.near->far.get() : it.near;
         float reach = it.radius;
         if (it.material->shader == "curved") {
             // The bend moves far vertices by up to this much, perhaps into view.
@@ -604,7 +763,8 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
             }
             reach += bendSum * d * d;
         }
-        bool outside = false;
+        // Past the draw distance only what is big enough to reach back in (the ground) is drawn.
+        bool outside = s.fog && it.distance - it.radius > quality_.drawDistance;
         for (int p = 0; p < 6 && !outside; ++p)
             outside = planes[p][0] * it.centre.x + planes[p][1] * it.centre.y + planes[p][2] * it.centre.z + planes[p][3] < -reach;
         if (outside) continue;
@@ -672,12 +832,7 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
         // Near and small first, so the depth test spares the pixels behind them.
         std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.key < b.key; });
     }
-    instanceData_.clear();
-    instanceData_.reserve(items.size() * kInstanceFloats);
-    for (Item* it : items) instanceData_.insert(instanceData_.end(), it->model.m, it->model.m + kInstanceFloats);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
-                   GL_STREAM_DRAW);
+    uploadInstances(items);
     const Material* current = nullptr;
     for (const Batch& b : batches) {
         const Item& first = *items[b.first];
@@ -686,16 +841,33 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
             useMaterial(*current);
         }
         GpuMesh& g = gpuMesh(*first.mesh);
-        gl::BindVertexArray(g.vao);
-        gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (unsigned k = 0; k < 4; ++k)
-            gl::VertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                                    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(
-                                        (b.first * kInstanceFloats + k * 4) * sizeof(float))));
+        bindInstances(g, b.first);
         gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++drawCalls_;
-        if (!transparent && shader_ == &lit_ && !spotsWarmed_) warmSpotShader(g);
+        if (!transparent && shader_ == &lit_[0] && !spotsWarmed_) warmSpotShader(g);
     }
+}
+
+void GlRenderer::uploadInstances(const std::vector<Item*>& items) {
+    instanceData_.clear();
+    instanceData_.reserve(items.size() * kInstanceFloats);
+    for (Item* it : items) {
+        instanceData_.insert(instanceData_.end(), it->model.m, it->model.m + 16);
+        instanceData_.insert(instanceData_.end(), it->normal.begin(), it->normal.end());
+    }
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)), instanceData_.data(),
+                   GL_STREAM_DRAW);
+}
+
+void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t first) {
+    gl::BindVertexArray(mesh.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // Four columns of the model matrix, then three of the normal matrix.
+    const unsigned locations[7] = {3, 4, 5, 6, 8, 9, 10};
+    for (unsigned k = 0; k < 7; ++k)
+        gl::VertexAttribPointer(locations[k], 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                                reinterpret_cast<const void*>(static_cast<std::uintptr_t>((first * kInstanceFloats + k * 4) * sizeof(float))));
 }
 
 void GlRenderer::warmSpotShader(const GpuMesh& mesh) {
@@ -708,9 +880,11 @@ void GlRenderer::warmSpotShader(const GpuMesh& mesh) {
     GLboolean scissor = gl::IsEnabled(GL_SCISSOR_TEST);
     gl::Enable(GL_SCISSOR_TEST);
     gl::Scissor(0, 0, 0, 0);
-    gl::UseProgram(litSpots_.id);
-    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    gl::UseProgram(lit_.id);
+    for (int i = 1; i < 4; ++i) {
+        gl::UseProgram(lit_[i].id);
+        gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    gl::UseProgram(lit_[0].id);
     gl::Scissor(box[0], box[1], box[2], box[3]);
     if (!scissor) gl::Disable(GL_SCISSOR_TEST);
 }

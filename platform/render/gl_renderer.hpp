@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/render/camera.hpp"
+#include "platform/render/graphics_quality.hpp"
+#include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 
 namespace tillmark {
@@ -34,7 +36,8 @@ public:
     // Starts a frame on the screen (the window, or the capture buffer) of this
     // size, and resets the counters.
     void beginFrame(int width, int height);
-    // Every enabled camera on an active object, lowest depth first.
+    // Every enabled camera on an active object, lowest depth first, at the
+    // graphics setting's render scale, after the sun's shadow map.
     void renderCameras();
     void renderCamera(Camera& camera) override;
     void readPixels(RenderTexture& source, int x, int y, int w, int h, Texture2D& into, int destX,
@@ -68,12 +71,14 @@ private:
         int width = 0, height = 0;
     };
     struct Item {
-        const MeshData* mesh;
+        const MeshData* mesh;  // the one drawn this camera: the model's own, or its cheap copy far off
         const Material* material;
         Mat4 model;
+        std::array<float, 12> normal;
         float distance;
         float radius;  // of the bounding sphere, about `centre`
         Vec3 centre;
+        const MeshData* near = mesh;
     };
     struct ParticleBatch {
         std::vector<float> instances;  // x, y, z, size, r, g, b, a
@@ -94,9 +99,34 @@ private:
     bool buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error);
     void sweepTextures();
     void warmSpotShader(const GpuMesh& mesh);
+    // The sun's depth over the square around where the main camera looks.
+    void renderShadowMap();
+    void freeShadows();
+    // A soft dark disc under each vehicle, where there is no shadow map.
+    void addBlobShadows(GameObject& vehicle);
+    // Instanced draws of opaque items by mesh, with whatever program is bound.
+    void drawDepthBatches(std::vector<Item*>& items);
+    // Each item's model and normal matrices, in order, into the instance buffer;
+    // then the mesh's instance attributes pointed at item `first` of them.
+    void uploadInstances(const std::vector<Item*>& items);
+    void bindInstances(const GpuMesh& mesh, std::size_t first);
+    static std::array<float, 12> normalMatrix(const Mat4& model);
+    static constexpr int kInstanceFloats = 28;
+    // How much of the day's light is left, from `darkest` at night to 1.
+    float dusk(float darkest) const;
+    bool hasSun_ = false;
+    float daylight_ = 0;  // the brightest directional light's intensity
 
-    Program lit_, litSpots_, sky_, particle_;
-    Program* shader_ = &lit_;  // the build of the lit shader this camera draws with
+    Program lit_[4], sky_, particle_, depth_;  // lit: + 1 with spot lights, + 2 with shadows
+    Program* shader_ = &lit_[0];  // the build of the lit shader this camera draws with
+    GraphicsQuality::Settings quality_ = GraphicsQuality::settings(GraphicsQuality::kDefault);
+    unsigned shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0, shadowTaps_ = 0;
+    bool shadowOn_ = false;
+    float shadowTexelMetres_ = 0;
+    Mat4 shadowMatrix_;
+    std::shared_ptr<Material> blobMaterial_;
+    std::unique_ptr<Target> scaled_;  // the scene at the render scale, before it is stretched to the screen
     unsigned emptyVao_ = 0, instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     unsigned screenFbo_ = 0;  // 0: the window
     int screenW_ = 1, screenH_ = 1;

@@ -60,6 +60,15 @@ Mat4 Mat4::perspective(float fovYDeg, float aspect, float n, float f) {
     return r;
 }
 
+Mat4 Mat4::orthographic(float w, float h, float n, float f) {
+    Mat4 r;
+    r.at(0, 0) = 1 / w;
+    r.at(1, 1) = 1 / h;
+    r.at(2, 2) = -2 / (f - n);
+    r.at(2, 3) = -(f + n) / (f - n);
+    return r;
+}
+
 Mat4 Mat4::view(Vec3 position, Quat rotation) {
     // Camera-to-world is T * R * flipZ; its inverse is flipZ * R^-1 * T^-1.
     Mat4 flip = scale({1, 1, -1});

@@ -19,6 +19,8 @@ struct Mat4 {
     static Mat4 trs(Vec3 t, Quat q, Vec3 s);
     // Vertical field of view in degrees; maps view-space -z into clip space.
     static Mat4 perspective(float fovYDeg, float aspect, float zNear, float zFar);
+    // A box of half-width w and half-height h in view space, depth zNear..zFar down -z.
+    static Mat4 orthographic(float w, float h, float zNear, float zFar);
     // World to view for an eye at `position` turned by `rotation`, looking down
     // its +z as scene objects do (the view looks down -z, so z flips).
     static Mat4 view(Vec3 position, Quat rotation);

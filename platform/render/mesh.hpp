@@ -15,12 +15,16 @@ struct MeshVertex {
     Vec3 position;
     Vec3 normal;
     Vec2 uv;
+    Color color{1, 1, 1, 1};  // times the material's colour and texture
 };
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles; (b - a) x (c - a) points out of the surface
     Vec3 boundsMin{}, boundsMax{};
+    // A model's cheap copy for the distance (fewer segments, no bevels); null
+    // for the plain shapes, which are cheap already.
+    std::shared_ptr<const MeshData> far;
     void computeBounds();
 };
 
@@ -30,6 +34,8 @@ namespace Meshes {
 // bending shader has vertices to move; uv 0..1 across), "quad" (x-y, facing
 // -z), and composites: "wheel" (a tyre with a hub, axis x), "arrow" (pointing
 // +z), "roof" (a gable prism, ridge along x).
+// Models (models.hpp) are named "family" or "family:variant[:option]"; they are
+// built at their own size in metres and `size` scales them, (1, 1, 1) as made.
 // Null with `error` for an unknown name.
 std::shared_ptr<const MeshData> get(const std::string& name, Vec3 size, std::string& error);
 bool known(const std::string& name);

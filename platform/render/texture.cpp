@@ -82,6 +82,20 @@ float hashNoise(int x, int y, int seed) {
     return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
 }
 
+// Smooth value noise over a grid of `cells` that wraps, so a picture made of
+// it tiles without a seam.
+float tileNoise(float u, float v, int cells, int seed) {
+    float x = u * static_cast<float>(cells), y = v * static_cast<float>(cells);
+    int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int i, int j) { return hashNoise(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return a + (b - a) * fy;
+}
+
 using Textures::paint;
 
 std::map<std::string, std::function<std::shared_ptr<Texture2D>()>>& defined() {
@@ -105,6 +119,27 @@ std::shared_ptr<Texture2D> make(const std::string& name) {
         return paint(128, [](float, float, int x, int y) {
             float n = 0.8f + 0.2f * hashNoise(x, y, 1) + 0.1f * hashNoise(x / 8, y / 8, 2);
             return Color{0.85f * n, n, 0.8f * n, 1};
+        });
+    if (name == "meadow")
+        // Grass in patches of lighter and darker green, with a few dry and clover spots.
+        return paint(256, [](float u, float v, int x, int y) {
+            float broad = tileNoise(u, v, 4, 11), mid = tileNoise(u, v, 16, 12), fine = hashNoise(x, y, 13);
+            float n = 0.72f + 0.22f * broad + 0.12f * mid + 0.12f * fine;
+            float dry = smooth(0.62f, 0.85f, tileNoise(u, v, 8, 14)) * 0.18f;
+            return Color{n * (0.82f + dry), n * (1.0f - dry * 0.2f), n * (0.7f - dry * 0.3f), 1};
+        });
+    if (name == "dirt")
+        // A farm track along v: two pale wheel ruts on packed earth, a grassy crown between.
+        return paint(128, [](float u, float v, int x, int y) {
+            float rut = std::max(smooth(0.14f, 0.0f, std::fabs(u - 0.28f)), smooth(0.14f, 0.0f, std::fabs(u - 0.72f)));
+            float crown = smooth(0.1f, 0.0f, std::fabs(u - 0.5f)) * (0.5f + 0.5f * tileNoise(u, v, 8, 21));
+            float edge = smooth(0.08f, 0.0f, std::min(u, 1 - u));
+            float grit = 0.85f + 0.15f * hashNoise(x, y, 22) + 0.1f * (tileNoise(u, v, 16, 23) - 0.5f);
+            Color earth{0.62f * grit, 0.52f * grit, 0.38f * grit, 1};
+            float k = 1 + 0.18f * rut;
+            Color c{earth.r * k, earth.g * k, earth.b * k, 1};
+            float green = std::max(crown, edge) * 0.8f;
+            return Color{c.r + (0.4f - c.r) * green, c.g + (0.55f - c.g) * green, c.b + (0.25f - c.b) * green, 1};
         });
     if (name == "soil")
         return paint(128, [](float, float v, int x, int y) {

@@ -48,9 +48,10 @@ private:
     std::uint64_t version_ = 1;
 };
 
-// Pictures drawn in code, shared by name: "white", "checker", "grass", "soil"
-// (furrows), "circle" (a soft disc), "wheel" (a steering wheel), "pedal", and
-// those other modules define (the menu's icons, the garage's paints and decals).
+// Pictures drawn in code, shared by name: "white", "checker", "grass", "meadow"
+// (grass in patches, tiling), "dirt" (a farm track along v), "soil" (furrows),
+// "circle" (a soft disc), "wheel" (a steering wheel), "pedal", and those other
+// modules define (the menu's icons, the garage's paints and decals).
 namespace Textures {
 std::shared_ptr<Texture2D> named(const std::string& name, std::string& error);
 // A square picture of `size` pixels, each from its centre (u, v in 0..1, v up)

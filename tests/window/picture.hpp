@@ -52,8 +52,9 @@ public:
         std::printf("%s %s (%.3f)\n", ok ? "ok  " : "FAIL", what.c_str(), value);
         failures_ += ok ? 0 : 1;
     }
-    // The window's size, and neither blank nor one flat colour (a flat
-    // painted picture has fewer colours than a scene).
+    // The window's size, and neither blank nor one flat colour (a flat painted
+    // picture, or one of little more than sky, grass and soil, has fewer
+    // colours than a busy scene).
     bool whole(const Picture& p, const std::string& name, std::size_t minColours = 300) {
         if (!p.px) {
             ++failures_;

@@ -1,0 +1,24 @@
+#pragma once
+// The game's models, made in code. A model is named "family" or
+// "family:variant[:option]" (for example "tractor_body:utility",
+// "tractor_wheel:rear:yellow", "crop_patch:wheat:ripe"); it is built at its
+// own size in metres, standing on y = 0 and facing +z, except wheels and
+// rotors, which are centred on their axle (x for wheels, z for rotors).
+//
+// Vertex colours say which parts take the material: parts whose colour has
+// alpha 1 show the material's colour and texture (the paint), parts with alpha
+// 0 keep their own colour (tyres, steel, glass, lamps).
+#include <string>
+#include <vector>
+
+#include "platform/render/mesh_toolkit.hpp"
+
+namespace tillmark::Models {
+
+bool known(const std::string& name);
+// Precondition: known(name).
+void build(const std::string& name, MeshBuilder& into);
+// Every model name the game knows, each variant and option spelled out.
+std::vector<std::string> names();
+
+}  // namespace tillmark::Models
