@@ -18,10 +18,7 @@ constexpr int kPrefabs = 4;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tillmark;
-    static const FuzzFolder folder = [] {
-        Materials::setDirectory(TILLMARK_ASSETS_DIR "/materials");
-        return FuzzFolder("tillmark_scene_fuzz");
-    }();
+    static const FuzzFolder folder("tillmark_scene_fuzz");
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     for (int part = 0; part <= kPrefabs; ++part) {
         const std::size_t end = part < kPrefabs ? rest.find("\n---\n") : std::string_view::npos;
@@ -31,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 5);
     }
     Engine engine;
+    Materials::setDirectory(TILLMARK_ASSETS_DIR "/materials");  // the run's library, as the host sets it
     SceneFiles files(folder.path().string());
     engine.beginBatch();
     std::string error;
