@@ -193,18 +193,6 @@ void vehicleBrowser::describe(ClassBuilder<vehicleBrowser>& c) {
     c.method("next", &vehicleBrowser::next).method("previous", &vehicleBrowser::previous);
 }
 
-void videoUnlockButton::REWARDEDVIDEO() {
-    if (!keys::isVehicleNumber(vehicle)) return;
-    garageClick();
-    Prefs::setInt(keys::rewardFlagKey(vehicle), keys::kRaised);
-    withAds([](AdsManager& a) { a.RewardedvideoAD(); });
-}
-
-void videoUnlockButton::describe(ClassBuilder<videoUnlockButton>& c) {
-    c.field("vehicle", &videoUnlockButton::vehicle);
-    c.method("REWARDEDVIDEO", &videoUnlockButton::REWARDEDVIDEO);
-}
-
 void garageLabels::start() {
     for (std::size_t s = 0; s < priceLabels.size(); ++s)
         if (Text* t = priceLabels[s].get())
@@ -234,7 +222,6 @@ TILLMARK_REGISTER(CarSelectionManager);
 TILLMARK_REGISTER(carpositions);
 TILLMARK_REGISTER(carpositionss);
 TILLMARK_REGISTER(vehicleBrowser);
-TILLMARK_REGISTER(videoUnlockButton);
 TILLMARK_REGISTER(garageLabels);
 
 }  // namespace tillmark

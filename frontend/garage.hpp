@@ -4,7 +4,8 @@
 // play the level. `planeselection` sits on the object tagged "guimanager"
 // (the video reward refreshes it there). Around it: the cash line and its
 // panel, the buttons that leave the garage, the spots that place a vehicle
-// when a scene starts, and the garage's browsing, video and caption helpers.
+// when a scene starts, and the garage's browsing and caption helpers. Each
+// locked slot's video offer and timer is the slot's timed-unlock panel.
 #include <string>
 #include <vector>
 
@@ -101,15 +102,6 @@ public:
 
 private:
     void step(int by);
-};
-
-// The watch-video button of a locked vehicle: the vehicle's pending reward
-// flag, then the video. The reward unlocks the vehicle for a while.
-class videoUnlockButton : public Script {
-public:
-    int vehicle = 1;  // the vehicle number: 1..9, 11..20
-    void REWARDEDVIDEO();
-    static void describe(ClassBuilder<videoUnlockButton>& c);
 };
 
 // The shown vehicle's name and kind, and each buy button's price.

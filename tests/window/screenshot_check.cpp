@@ -3,8 +3,9 @@
 //                                    below, the red tractor in the middle, the
 //                                    white countdown text over it
 //   screenshot_check --menu DIR      the front end's screens in DIR (splash,
-//                                    main, modes, levels, garage, exit, sound): each
-//                                    shows what makes it that screen, and no
+//                                    main, wheel, modes, levels, garage,
+//                                    garage_unlock, exit, sound): each shows
+//                                    what makes it that screen, and no
 //                                    two are the same picture
 // Every picture must be the window's size and have enough different colours
 // that it is neither blank nor one flat colour.
@@ -85,6 +86,8 @@ const Test cream = [](int r, int g, int b) { return r > 220 && g > 210 && b > 18
 const Test green = [](int r, int g, int b) { return g > r + 30 && g > b + 30 && g > 120; };
 const Test dimmed = [](int r, int g, int b) { return r + g + b < 260; };
 const Test keyGrey = [](int r, int g, int b) { return r > 60 && r < 110 && std::abs(r - g) < 12 && b >= r && b < r + 25; };
+const Test purple = [](int r, int g, int b) { return b > 110 && r > 80 && g < 80 && b > g + 60; };
+const Test orange = [](int r, int g, int b) { return r > 200 && g > 110 && g < 170 && b < 60; };
 const Test greyed = [](int r, int g, int b) { return r < 190 && r > 60 && std::abs(r - b) < 70 && std::abs(r - g) < 30; };
 
 int gameplay(const std::string& path) {
@@ -126,7 +129,13 @@ int menu(const std::string& dir) {
         {"main", {{"the gold title", 80, 120, 640, 220, gold, 0.15, 0.8},
                   {"the gold PLAY key", 210, 345, 510, 440, gold, 0.5, 1},
                   {"the red EXIT key", 380, 575, 590, 635, red, 0.5, 1},
-                  {"the farm behind", 700, 560, 1280, 720, grass, 0.2, 1}}},
+                  {"the farm behind", 700, 560, 1280, 720, grass, 0.2, 1},
+                  // below the score board, clear of the top-right banner
+                  {"the cream LUCKY WHEEL key", 1000, 404, 1240, 508, cream, 0.5, 1},
+                  {"the cream sound and settings keys at the bottom right", 1104, 644, 1260, 700, cream, 0.5, 1}}},
+        {"wheel", {{"the wheel's red sectors", 420, 120, 860, 580, red, 0.05, 1},
+                   {"the wheel's green stage", 0, 600, 400, 720, grass, 0.5, 1},
+                   {"no menu left: no gold title", 80, 120, 640, 220, gold, 0, 0.05}}},
         {"modes", {{"the first crop card", 150, 190, 450, 380, cream, 0.3, 1},
                    {"the last crop card", 830, 416, 1130, 606, cream, 0.3, 1},
                    {"the wheat picture", 245, 195, 355, 305, gold, 0.05, 0.7}}},
@@ -136,6 +145,10 @@ int menu(const std::string& dir) {
         {"garage", {{"its own grey BACK key, where the menu's score would be", 24, 16, 130, 56, keyGrey, 0.6, 1},
                     {"the free vehicle's red on the stage", 440, 200, 840, 520, red, 0.08, 1},
                     {"the green PLAY key", 500, 580, 780, 636, green, 0.6, 1}}},
+        {"garage_unlock", {{"the orange BUY key over PLAY", 500, 580, 780, 636, orange, 0.6, 1},
+                           {"no green PLAY showing", 500, 580, 780, 636, green, 0, 0.02},
+                           {"the purple WATCH VIDEO key beside it", 812, 578, 1030, 640, purple, 0.5, 1},
+                           {"its white caption", 830, 580, 1030, 612, white, 0.04, 0.6}}},
         // The box stands right of the medium banner the exit panel shows.
         {"exit", {{"the red YES", 750, 330, 930, 395, red, 0.5, 1},
                   {"the green NO", 970, 330, 1150, 395, green, 0.5, 1},
