@@ -1,7 +1,9 @@
 // tillmark: the game. Where there is a display (and without --headless) it
 // opens the window: with --script it runs the scenario there, drawing every
 // frame; without one it is the playable game, starting at "GamePlay". Headless
-// runs take the script, or play the demo scenario of a level.
+// runs take the script, or play the demo scenario of a level. --autoplay lets
+// the autopilot play missions (in the window or headless), --record writes a
+// run's input to a file and --replay plays such a file back.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "autopilot/session.hpp"
 #include "core/shared_services.hpp"
 #include "platform/engine/log.hpp"
 #include "platform/engine/registry.hpp"
@@ -31,21 +34,30 @@ struct Options {
     double dt = 1.0 / 60.0;
     unsigned seed = 0;
     std::string script;
+    autopilot::SessionOptions session;
+    autopilot::CommandLine given;
 };
 
-// The playable game: frames at the display's rate until the window closes.
-int play(GameHost& host, WindowModule& window) {
+// The playable game: frames at the display's rate until the window closes. A
+// recorded game keeps to a fixed frame time, so that its replay can.
+int play(GameHost& host, WindowModule& window, autopilot::Session& session, double dt) {
     // A first run has chosen no mode or level yet: wheat, level 1.
     if (Prefs::getInt("modeselectionz") == 0) Prefs::setInt("modeselectionz", 1);
     if (GuiManagers::lvlNumber == 0) GuiManagers::lvlNumber = 1;
+    if (auto error = session.startRecording(host, dt, "GamePlay")) {
+        std::fprintf(stderr, "tillmark: %s\n", error->c_str());
+        return 2;
+    }
     if (!host.loadNow("GamePlay")) return 1;
-    while (!host.engine().quitRequested()) window.runFrame();
+    while (!host.engine().quitRequested()) window.runFrame(session.recording() ? dt : 0);
+    session.stopRecording();
     return 0;
 }
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--script FILE|-]\n");
+                 "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--script FILE|-]\n"
+                 "                [--autoplay all|MODE|MODE:LEVEL] [--record FILE] [--replay FILE]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -65,7 +77,9 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.dataDir = v;
+            o.given.dataGiven = true;
         } else if (a == "--dt" && next(v)) {
+            o.given.dtGiven = true;
             char* end = nullptr;
             o.dt = std::strtod(v.c_str(), &end);
             // From ten thousand frames a second to one frame a second.
@@ -81,13 +95,17 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.seed = static_cast<unsigned>(seed);
+            o.given.seedGiven = true;
         } else if (a == "--script" && next(v)) {
             if (v.empty()) {
                 std::fprintf(stderr, "--script takes a file, or - for standard input\n");
                 return false;
             }
             o.script = v;
-        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script") {
+        } else if ((a == "--autoplay" || a == "--record" || a == "--replay") && next(v) && !v.empty()) {
+            (a == "--autoplay" ? o.session.autoplay : a == "--record" ? o.session.record : o.session.replay) = v;
+        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script" || a == "--autoplay" ||
+                   a == "--record" || a == "--replay") {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
         } else if (a == "--help" || a == "-h") {
@@ -133,6 +151,12 @@ int main(int argc, char** argv) {
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     RunOptions run{o.dataDir, {}, o.seed, {}};
     bool windowed = !o.headless && Window::displayAvailable();
+    autopilot::Session session;
+    o.given.scenario = !o.script.empty() || (!windowed && o.session.autoplay.empty() && o.session.replay.empty());
+    if (auto error = session.prepare(o.session, o.given, run, o.dt)) {
+        std::fprintf(stderr, "tillmark: %s\n", error->c_str());
+        return 2;
+    }
     if (windowed) {
         WindowOptions w;
         // A scenario runs as fast as it can; the game keeps to the display.
@@ -155,8 +179,15 @@ int main(int argc, char** argv) {
     StopSignals stop(host.engine());
     WindowModule* window = host.module<WindowModule>();
     if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");
+    if (session.drivesTheRun()) {
+        auto frame = window ? std::function<void()>([window, dt = o.dt] { window->runFrame(dt); })
+                            : std::function<void()>([&host, dt = o.dt] { host.engine().frame(dt); });
+        int code = session.run(host, o.dt, frame, std::cout);
+        host.quit();
+        return stop.received() ? 0 : code;
+    }
     if (window && !script) {
-        int code = play(host, *window);
+        int code = play(host, *window, session, o.dt);
         host.quit();
         return code;
     }
