@@ -36,52 +36,40 @@ FieldShape measureField(const std::vector<Vec2>& cells) {
     return f;
 }
 
-std::vector<Pass> coverPasses(const std::vector<Vec2>& cells, const ToolReach& tool, Vec2 from,
-                              const CoverOptions& o) {
-    if (cells.empty() || tool.width <= 0) return {};
-    FieldShape field = measureField(cells);
-    const Vec2 u = headingVector(field.along), v = rightOf(field.along);
-    const float h = field.spacing / 2, w = tool.width;
-    float vmin = INFINITY, vmax = -INFINITY;
-    for (Vec2 c : cells) {
-        vmin = std::min(vmin, dot(c, v));
-        vmax = std::max(vmax, dot(c, v));
-    }
-    const float width = vmax - vmin + 2 * h;
-    int lanes = width <= w ? 1 : static_cast<int>(std::ceil((width - w) / (w * (1 - o.overlap)))) + 1;
-    std::vector<Pass> passes;
-    for (int i = 0; i < lanes; ++i) {
-        float across = lanes == 1 ? (vmin + vmax) / 2
-                                  : vmin - h + w / 2 + static_cast<float>(i) * (width - w) / static_cast<float>(lanes - 1);
+std::vector<Pass> lanePasses(const std::vector<Vec2>& cells, const CoverOptions& o) {
+    const Vec2 u = headingVector(o.along), v = rightOf(o.along);
+    const float h = o.spacing / 2;
+    const float reach = std::max(o.reach - o.margin, 0.1f);
+    std::vector<float> across;
+    for (Vec2 c : cells) across.push_back(dot(c, v));
+    std::sort(across.begin(), across.end());
+    std::vector<Pass> out;
+    for (std::size_t i = 0; i < across.size();) {
+        // The fewest lanes: each takes every cell from the first one not yet reached.
+        std::size_t j = i;
+        while (j < across.size() && across[j] <= across[i] + 2 * reach) ++j;
+        float lane = (across[i] + across[j - 1]) / 2;
+        i = j;
         float a = INFINITY, b = -INFINITY;
         int count = 0;
         for (Vec2 c : cells) {
-            if (std::fabs(dot(c, v) - across) > w / 2) continue;
+            if (std::fabs(dot(c, v) - lane) > reach) continue;
             a = std::min(a, dot(c, u));
             b = std::max(b, dot(c, u));
             ++count;
         }
-        if (count == 0) continue;
-        auto at = [&](float along) { return u * along + v * across; };
-        // Driven along the long side; the direction is settled below.
-        passes.push_back({at(a - h - tool.ahead - o.runIn), at(b + h - tool.ahead + o.runOut), field.along, count});
+        auto at = [&](float along) { return u * along + v * lane; };
+        Pass up{at(a - h - o.ahead - o.runIn), at(b + h - o.ahead + o.runOut), o.along, count};
+        out.push_back(up);
+        out.push_back(turnedRound(up, o));
     }
-    if (passes.empty()) return passes;
-    // Turned round: the tool leads the other way, so the lane's ends move with it.
-    auto reversed = [&](const Pass& p) {
-        float first = dot(p.start, u) + tool.ahead + o.runIn, last = dot(p.end, u) + tool.ahead - o.runOut;
-        float across = dot(p.start, v);
-        return Pass{u * (last + tool.ahead + o.runIn) + v * across, u * (first + tool.ahead - o.runOut) + v * across,
-                    wrapAngle(field.along + kPi), p.cells};
-    };
-    auto nearestEnd = [&](const Pass& p) { return std::min(distance(from, p.start), distance(from, reversed(p).start)); };
-    if (nearestEnd(passes.back()) < nearestEnd(passes.front())) std::reverse(passes.begin(), passes.end());
-    bool turned = distance(from, reversed(passes.front()).start) < distance(from, passes.front().start);
-    for (Pass& p : passes) {
-        if (turned) p = reversed(p);
-        turned = !turned;
-    }
-    return passes;
+    return out;
+}
+
+Pass turnedRound(const Pass& p, const CoverOptions& o) {
+    // The tool leads the other way, so the lane's ends move on with it.
+    Vec2 shift = headingVector(p.heading) * (2 * o.ahead + o.runIn - o.runOut);
+    return {p.end + shift, p.start + shift, wrapAngle(p.heading + kPi), p.cells};
 }
 
 }  // namespace tillmark::autopilot

@@ -1,12 +1,12 @@
 #pragma once
 // Passes that sweep a field's standing cells with a tool of a given width:
-// straight lanes along the field's long side, side by side across it with a
-// little overlap, in alternating directions (the turns between them are the
-// route planner's, sized to the turning circle).
+// straight lanes along the field's long side, as few as reach every cell (a
+// cell counts once the tool touches its volume), in alternating directions. Where the turning circle is wider
+// than the lanes, the lanes are taken out of order, each far enough from the
+// last for a plain U-turn at the headland (the route planner drives it).
 #include <vector>
 
 #include "autopilot/geometry.hpp"
-#include "autopilot/scene_reader.hpp"
 
 namespace tillmark::autopilot {
 
@@ -20,21 +20,25 @@ struct Pass {
 };
 
 struct CoverOptions {
-    float overlap = 0.15f;  // of the tool's width, shared by neighbouring lanes
+    float along = 0;        // heading of the field's long side, the lanes' direction
+    float spacing = 1;      // between the field's cells, metres
+    float reach = 1;        // metres across from a lane at which the tool still works a cell
+    float ahead = 0;        // metres the tool's middle is ahead of the vehicle's centre
+    float margin = 0.3f;    // metres of the reach kept for straying off the lane
     float runIn = 3;        // metres straight before the tool meets the first cell
     float runOut = 1;       // metres on once the tool has passed the last one
 };
 
 // The field's long side and the cells' spacing, measured from the cells.
 struct FieldShape {
-    float along = 0;   // heading of the long side
+    float along = 0;    // heading of the long side
     float spacing = 1;  // between neighbouring cells
 };
 FieldShape measureField(const std::vector<Vec2>& cells);
 
-// Nothing when there are no cells or no tool. The first pass starts at the end
-// of the field nearer `from`.
-std::vector<Pass> coverPasses(const std::vector<Vec2>& cells, const ToolReach& tool, Vec2 from,
-                              const CoverOptions& options = {});
+// As few lanes as reach every standing cell, each both ways round.
+std::vector<Pass> lanePasses(const std::vector<Vec2>& cells, const CoverOptions& options);
+// The same lane driven the other way.
+Pass turnedRound(const Pass& p, const CoverOptions& options);
 
 }  // namespace tillmark::autopilot

@@ -8,7 +8,9 @@ namespace tillmark::autopilot {
 
 namespace {
 
-constexpr float kWorkSpeed = 4;          // m/s with the tool on the field
+constexpr float kWorkSpeed = 7;          // m/s with the tool on the field
+constexpr float kPassingSpeed = 6;       // m/s through a marker on the way
+constexpr float kArrivingSpeed = 3;      // m/s into the tool's volume, where a prompt stops the vehicle
 constexpr float kPassIn = 4;             // metres of lane before a pass, to settle on it
 constexpr float kLaneTolerance = 0.4f;   // metres off a lane's line a pass may begin
 constexpr float kHeadingTolerance = 0.15f;
@@ -21,6 +23,8 @@ constexpr int kBackOffs = 2;             // stuck this often: back off and plan 
 constexpr int kStuckLimit = 6;           // then Reset, until this often: given up
 constexpr double kMissionLimit = 900;    // seconds of play without a result
 constexpr float kOffPath = 4;            // metres off the path that call for a new one
+constexpr int kIdlePasses = 3;           // lanes in a row that work nothing: the rest is out of reach
+constexpr float kShrink = 0.7f;          // of the reach, when a lane worked less than it should
 constexpr float kWheelPerFrame = 120;    // degrees a hand turns the wheel in a frame
 
 std::string where(Vec2 p) {
@@ -110,10 +114,7 @@ void MissionPilot::step() {
         target_ = want;
         if (!same) {
             stuckTimes_ = 0;
-            idleRounds_ = 0;
-            passes_.clear();
-            pass_ = 0;
-            cellsAtRound_.reset();
+            idlePasses_ = 0;
         }
         begin(*vehicle);
         if (report_) return;
@@ -205,12 +206,16 @@ MissionPilot::Target MissionPilot::choose(const GameObject& vehicle) const {
     return {};
 }
 
-std::optional<Path> MissionPilot::route(const GameObject& vehicle, const PlanGoal& goal, std::string& why) const {
+std::optional<MissionPilot::Route> MissionPilot::route(const GameObject& vehicle, const std::vector<PlanGoal>& goals,
+                                                       std::string& why) const {
     const Pose start = reader_.pose(vehicle);
-    Vec2 lo{std::min(start.position.x, goal.area.center.x) - kMapMargin,
-            std::min(start.position.y, goal.area.center.y) - kMapMargin};
-    Vec2 hi{std::max(start.position.x, goal.area.center.x) + kMapMargin,
-            std::max(start.position.y, goal.area.center.y) + kMapMargin};
+    Vec2 lo = start.position, hi = start.position;
+    for (const PlanGoal& g : goals) {
+        lo = {std::min(lo.x, g.area.center.x), std::min(lo.y, g.area.center.y)};
+        hi = {std::max(hi.x, g.area.center.x), std::max(hi.y, g.area.center.y)};
+    }
+    lo = lo - Vec2{kMapMargin, kMapMargin};
+    hi = hi + Vec2{kMapMargin, kMapMargin};
     std::vector<Obstacle> solid = reader_.obstacles(vehicle, lo, hi);
     // Close to something already (a fence at the start), the vehicle may brush past it.
     for (float margin : {kClearance, 0.0f}) {
@@ -218,7 +223,25 @@ std::optional<Path> MissionPilot::route(const GameObject& vehicle, const PlanGoa
         for (const Obstacle& o : solid) map.block(o, shape_.radius + margin);
         RoutePlanner planner(map, shape_);
         if (!planner.clear(start) && margin > 0) continue;
-        return planner.plan(start, goal, why);
+        // The likeliest first; a goal that cannot beat the best so far is not searched.
+        std::vector<std::size_t> order(goals.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return planner.lowerBound(start, goals[a]) < planner.lowerBound(start, goals[b]);
+        });
+        std::optional<Route> best;
+        float bestCost = INFINITY;
+        for (std::size_t i : order) {
+            if (planner.lowerBound(start, goals[i]) >= bestCost) continue;
+            auto path = planner.plan(start, goals[i], why);
+            if (!path) continue;
+            float cost = pathCost(*path);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = Route{i, std::move(*path)};
+            }
+        }
+        return best;
     }
     why = "the vehicle stands where it cannot move";
     return std::nullopt;
@@ -227,7 +250,6 @@ std::optional<Path> MissionPilot::route(const GameObject& vehicle, const PlanGoa
 void MissionPilot::follow(Path path, float endSpeed, std::vector<float> limits) {
     FollowOptions o;
     o.endSpeed = endSpeed;
-    o.tightest = 1 / shape_.turnRadius;
     follower_.emplace(std::move(path), build_.wheelbase, o, std::move(limits));
     stillFor_ = 0;
 }
@@ -235,70 +257,87 @@ void MissionPilot::follow(Path path, float endSpeed, std::vector<float> limits) 
 void MissionPilot::begin(const GameObject& vehicle) {
     follower_.reset();
     if (target_.goal == Goal::None) return holdStill();
-    if (target_.goal == Goal::Cover) {
-        if (pass_ >= passes_.size()) {
-            // A new round over what still stands.
-            std::vector<Vec2> cells = reader_.standingCells();
-            if (cellsAtRound_) idleRounds_ = cells.size() < *cellsAtRound_ ? 0 : idleRounds_ + 1;
-            if (idleRounds_ >= 2)
-                return giveUp("the tool cannot reach the field's last " + std::to_string(cells.size()) + " cells");
-            std::optional<ToolReach> tool = reader_.tool(vehicle);
-            if (!tool) return giveUp("the vehicle carries no tool for the field");
-            passes_ = coverPasses(cells, *tool, reader_.pose(vehicle).position);
-            cellsAtRound_ = cells.size();
-            pass_ = 0;
-            passesMissed_ = 0;
-        }
-        return startPass(vehicle);
-    }
+    if (target_.goal == Goal::Cover) return startPass(vehicle);
     std::string why;
-    auto path = route(vehicle, {target_.floor.shrunk(target_.goal == Goal::Park ? 1.0f : 0.5f), std::nullopt}, why);
-    if (!path) return giveUp("no way to " + target_.object->name() + ": " + why);
-    follow(std::move(*path), target_.goal == Goal::Park ? 0.0f : 2.5f);
+    auto way = route(vehicle, {{target_.floor.shrunk(target_.goal == Goal::Park ? 1.0f : 0.5f), std::nullopt}}, why);
+    if (!way) return giveUp("no way to " + target_.object->name() + ": " + why);
+    bool tool = target_.object->compareTag(names_.toolTag);
+    follow(std::move(way->path), target_.goal == Goal::Park ? 0.0f : tool ? kArrivingSpeed : kPassingSpeed);
 }
 
 void MissionPilot::startPass(const GameObject& vehicle) {
-    for (; pass_ < passes_.size(); ++pass_) {
-        const Pass& p = passes_[pass_];
+    std::vector<Vec2> cells = reader_.standingCells();
+    if (!field_) field_ = measureField(cells);
+    std::optional<ToolReach> tool = reader_.tool(vehicle);
+    if (!tool) return giveUp("the vehicle carries no tool for the field");
+    // Until a lane shows it, the reach is what the tool's and the cells' volumes say.
+    if (reach_ == 0) reach_ = tool->width / 2 + reader_.cellHalf();
+    cover_.along = field_->along;
+    cover_.spacing = field_->spacing;
+    cover_.reach = reach_;
+    cover_.ahead = tool->ahead;
+    std::vector<Pass> lanes = lanePasses(cells, cover_);
+    if (lanes.empty()) return holdStill();
+    // The lane whose way in costs least: after a lane, a wide U-turn beats a
+    // tight turn with reversing; entering, the lane the vehicle is lined up with.
+    std::vector<PlanGoal> ways;
+    for (const Pass& p : lanes) {
         Vec2 along = headingVector(p.heading);
-        PlanGoal lane{{p.start - along * (kPassIn / 2), {kLaneTolerance, kPassIn / 2}, p.heading}, p.heading,
-                      kHeadingTolerance};
-        std::string why;
-        auto path = route(vehicle, lane, why);
-        if (!path) {
-            ++passesMissed_;
-            missedWhy_ = why;
-            continue;
-        }
-        // On from where the approach ends, straight along the lane, at the working pace.
-        std::vector<float> limits(path->size(), INFINITY);
-        Vec2 from = path->back().position;
-        float length = dot(p.end - from, along);
-        for (float s = 0.25f; s < length; s += 0.25f) {
-            path->push_back({p.start + along * (dot(from - p.start, along) + s), p.heading, 1, 0});
-            limits.push_back(kWorkSpeed);
-        }
-        return follow(std::move(*path), kWorkSpeed, std::move(limits));
+        ways.push_back({{p.start - along * (kPassIn / 2), {kLaneTolerance, kPassIn / 2}, p.heading}, p.heading,
+                        kHeadingTolerance});
     }
-    if (passesMissed_ == static_cast<int>(passes_.size())) return giveUp("no way to the field's cells: " + missedWhy_);
-    // Every lane of this round done: the next round looks at what still stands.
+    std::string why;
+    auto way = route(vehicle, ways, why);
+    if (!way) return giveUp("no way to the field's cells: " + why);
+    const Pass& p = lanes[way->goal];
+    Path path = std::move(way->path);
+    // On from where the approach ends, straight along the lane, at the working pace.
+    const Vec2 along = headingVector(p.heading);
+    std::vector<float> limits(path.size(), INFINITY);
+    laneFrom_ = path.size();
+    passCells_.clear();
+    Vec2 from = path.back().position;
+    float length = dot(p.end - from, along);
+    for (float s = 0.25f; s < length; s += 0.25f) {
+        path.push_back({p.start + along * (dot(from - p.start, along) + s), p.heading, 1, 0});
+        limits.push_back(kWorkSpeed);
+    }
+    pass_ = p;
+    follow(std::move(path), kWorkSpeed, std::move(limits));
+}
+
+void MissionPilot::endPass(const GameObject& vehicle) {
+    // What the lane's straight worked shows how far the tool really reaches;
+    // a lane that worked nothing reached less than it was thought to.
+    std::vector<Vec2> standing = reader_.standingCells();
+    const Vec2 across = rightOf(pass_->heading);
+    int worked = 0;
+    for (Vec2 c : passCells_) {
+        if (std::find(standing.begin(), standing.end(), c) != standing.end()) continue;
+        ++worked;
+        reachSeen_ = std::max(reachSeen_, std::fabs(dot(c - pass_->start, across)));
+    }
+    if (reachSeen_ > 0) reach_ = std::max(reach_ * kShrink, reachSeen_ + cover_.margin);
+    if (worked == 0) reach_ *= kShrink;
+    idlePasses_ = worked > 0 ? 0 : idlePasses_ + 1;
+    if (idlePasses_ >= kIdlePasses)
+        return giveUp("the tool cannot reach the field's last " + std::to_string(standing.size()) + " cells");
     begin(vehicle);
 }
 
 void MissionPilot::drive(const GameObject& vehicle) {
     const Pose pose = reader_.pose(vehicle);
     const float speed = reader_.forwardSpeed(vehicle);
-    DriveCommand c = follower_->step(pose, speed);
+    DriveCommand c = follower_->step(pose, speed, feel_.gain * feel_.stop * kDeg2Rad);
     if (c.done) {
         follower_.reset();
-        if (target_.goal == Goal::Cover) {
-            ++pass_;
-            return begin(vehicle);
-        }
+        if (target_.goal == Goal::Cover) return endPass(vehicle);
         // Arrived: the marker goes when it is met; until then, or at the thresher, wait.
         return holdStill();
     }
     if (follower_->offPath(pose) > kOffPath) return begin(vehicle);
+    if (target_.goal == Goal::Cover && passCells_.empty() && follower_->progress() >= laneFrom_)
+        passCells_ = reader_.standingCells();
     hands_.pedal(c.pedal, pedalPoint(c.pedal));
     steerFront(c.steer);
     stillFor_ = c.speed > 0.5f && std::fabs(speed) < 0.2f ? stillFor_ + frameSeconds_ : 0;

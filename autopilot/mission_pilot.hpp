@@ -60,11 +60,17 @@ private:
     Target choose(const GameObject& vehicle) const;
     void begin(const GameObject& vehicle);
     void startPass(const GameObject& vehicle);
+    void endPass(const GameObject& vehicle);
     void drive(const GameObject& vehicle);
     void recover();
     void stuck(const GameObject& vehicle);
-    // A route to `goal` from where the vehicle stands, or nothing with the reason.
-    std::optional<Path> route(const GameObject& vehicle, const PlanGoal& goal, std::string& why) const;
+    // The cheapest route to one of the goals from where the vehicle stands, or
+    // nothing with the reason.
+    struct Route {
+        std::size_t goal;
+        Path path;
+    };
+    std::optional<Route> route(const GameObject& vehicle, const std::vector<PlanGoal>& goals, std::string& why) const;
     void follow(Path path, float endSpeed, std::vector<float> limits = {});
     void steerFront(float radians);
     void holdStill();
@@ -87,12 +93,14 @@ private:
 
     Target target_;
     std::optional<PathFollower> follower_;
-    std::vector<Pass> passes_;
-    std::size_t pass_ = 0;
-    int passesMissed_ = 0;
-    std::string missedWhy_;
-    std::optional<std::size_t> cellsAtRound_;
-    int idleRounds_ = 0;
+    std::optional<FieldShape> field_;
+    CoverOptions cover_;
+    float reach_ = 0;              // across a lane, where the tool works cells; 0 until known
+    float reachSeen_ = 0;          // the farthest across that a lane has worked a cell
+    std::optional<Pass> pass_;     // the lane being driven
+    std::size_t laneFrom_ = 0;     // where on its path the lane's straight begins
+    std::vector<Vec2> passCells_;  // what stood when the straight began
+    int idlePasses_ = 0;
 
     double elapsed_ = 0;
     double stillFor_ = 0;      // seconds the vehicle has not moved while it should

@@ -10,6 +10,7 @@ constexpr float kArrive = 0.5f;     // metres from a segment's end that count as
 constexpr float kCreep = 0.8f;      // m/s: the least speed while there is still a way to go
 constexpr float kStill = 0.6f;      // m/s: slow enough to change from forwards to backwards
 constexpr std::size_t kSearch = 60;  // points ahead in which the nearest is looked for
+constexpr float kBendSpan = 2;       // metres either side over which a bend is measured
 }  // namespace
 
 PathFollower::PathFollower(Path path, float wheelbase, FollowOptions options, std::vector<float> limits)
@@ -24,6 +25,20 @@ PathFollower::PathFollower(Path path, float wheelbase, FollowOptions options, st
             first = i;
         }
     done_ = path_.size() < 2;
+    // A bend is the heading's change over a few metres, so the planner's small
+    // wiggles do not count as bends.
+    bendSpeed_.assign(path_.size(), options_.cruise);
+    for (auto [from, to] : segments_)
+        for (std::size_t i = from; i <= to; ++i) {
+            std::size_t a = i, b = i;
+            while (a > from && along_[i] - along_[a] < kBendSpan) --a;
+            while (b < to && along_[b] - along_[i] < kBendSpan) ++b;
+            float span = along_[b] - along_[a];
+            if (span < 0.5f) continue;
+            float curvature = std::fabs(wrapAngle(path_[b].heading - path_[a].heading)) / span;
+            if (curvature > 1e-4f)
+                bendSpeed_[i] = std::clamp(std::sqrt(options_.sideways / curvature), options_.bend, options_.cruise);
+        }
 }
 
 float PathFollower::offPath(const Pose& pose) const {
@@ -40,8 +55,7 @@ float PathFollower::limitAhead(float reach) const {
     float lowest = options_.cruise;
     const std::size_t last = segments_[segment_].second;
     for (std::size_t i = nearest_; i <= last && along_[i] - along_[nearest_] <= reach; ++i) {
-        float bendiness = std::min(1.0f, std::fabs(path_[i].curvature) / (0.6f * options_.tightest));
-        lowest = std::min(lowest, options_.cruise - (options_.cruise - options_.bend) * bendiness);
+        lowest = std::min(lowest, bendSpeed_[i]);
         if (i < limits_.size()) lowest = std::min(lowest, limits_[i]);
     }
     return lowest;
@@ -56,7 +70,7 @@ Pedal PathFollower::pedalFor(int direction, float target, float speed) const {
     return Pedal::None;  // no pedal: the brakes hold
 }
 
-DriveCommand PathFollower::step(const Pose& pose, float speed) {
+DriveCommand PathFollower::step(const Pose& pose, float speed, float reach) {
     if (done_) return {Pedal::None, 0, 0, true};
     const auto [first, last] = segments_[segment_];
     const int direction = path_[first].direction;
@@ -80,12 +94,12 @@ DriveCommand PathFollower::step(const Pose& pose, float speed) {
         if (std::fabs(speed) > kStill) return {pedalFor(direction, 0, speed), 0, 0, false};
         ++segment_;
         nearest_ = segments_[segment_].first;
-        return step(pose, speed);
+        return step(pose, speed, reach);
     }
 
     // The point to steer for, a little ahead; past the end, on along the end's heading.
-    float reach = std::clamp(2.0f + 0.5f * std::fabs(speed), direction > 0 ? 2.5f : 2.0f, direction > 0 ? 8.0f : 4.0f);
-    float wanted = along_[nearest_] + reach;
+    float ahead = std::clamp(2.0f + 0.5f * std::fabs(speed), direction > 0 ? 2.5f : 2.0f, direction > 0 ? 8.0f : 4.0f);
+    float wanted = along_[nearest_] + ahead;
     Vec2 aim = end.position + travel * (wanted - along_[last]);
     for (std::size_t i = nearest_; i <= last; ++i)
         if (along_[i] >= wanted) {
@@ -103,9 +117,11 @@ DriveCommand PathFollower::step(const Pose& pose, float speed) {
     const float rest = toSegmentEnd();
     float target = std::sqrt(endSpeed * endSpeed + 2 * options_.slowing * rest);
     target = std::min(target, limitAhead(3 + speed * speed / (2 * options_.slowing)));
-    if (bestDistance > 1.5f) target = std::min(target, options_.bend);
+    float steer = std::atan(wheelbase_ * curvature);
+    // Off the path, or the wheel at its stop at this speed: slower, to turn tighter.
+    if (bestDistance > 1.5f || std::fabs(steer) > 0.9f * reach) target = std::min(target, options_.bend);
     target = std::max(target, std::min(kCreep, options_.cruise));
-    return {pedalFor(direction, target, speed), std::atan(wheelbase_ * curvature), target, false};
+    return {pedalFor(direction, target, speed), steer, target, false};
 }
 
 }  // namespace tillmark::autopilot

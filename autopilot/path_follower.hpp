@@ -13,10 +13,10 @@ namespace tillmark::autopilot {
 
 struct FollowOptions {
     float cruise = 9;       // m/s on open road
-    float bend = 2.5f;      // m/s on the tightest bends
+    float bend = 2.5f;      // m/s, the least the bends ask for
     float endSpeed = 0;     // m/s at the path's end (0: stop there)
     float slowing = 2.0f;   // m/s² the speed plan counts on to slow down
-    float tightest = 0.1f;  // 1/m: the vehicle's sharpest curvature
+    float sideways = 2.0f;  // m/s² of cornering the speed plan allows
 };
 
 struct DriveCommand {
@@ -31,11 +31,13 @@ public:
     // `limits` gives a speed limit for each point (empty: none).
     PathFollower(Path path, float wheelbase, FollowOptions options, std::vector<float> limits = {});
 
-    DriveCommand step(const Pose& pose, float speed);
+    // `reach`: the sharpest front-wheel angle the wheel gives at this speed, radians.
+    DriveCommand step(const Pose& pose, float speed, float reach);
     bool done() const { return done_; }
     // How far the vehicle is from the path, metres.
     float offPath(const Pose& pose) const;
-    const Path& path() const { return path_; }
+    // The index of the path's point nearest the vehicle, growing as it drives on.
+    std::size_t progress() const { return nearest_; }
     // The direction driven now: 1 forwards, -1 backwards.
     int direction() const { return path_.empty() ? 1 : path_[segments_[segment_].first].direction; }
 
@@ -49,6 +51,7 @@ private:
     FollowOptions options_;
     std::vector<float> limits_;
     std::vector<float> along_;  // arc length at each point
+    std::vector<float> bendSpeed_;  // what the bend around each point allows, m/s
     std::vector<std::pair<std::size_t, std::size_t>> segments_;  // [first, last] of one direction
     std::size_t segment_ = 0;
     std::size_t nearest_ = 0;

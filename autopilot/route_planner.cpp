@@ -44,6 +44,16 @@ Pose drive(const Pose& from, float length, float curvature) {
     return {from.position + headingVector(from.heading + turn / 2) * chord, wrapAngle(from.heading + turn)};
 }
 
+float pathCost(const Path& path, const PlanOptions& o) {
+    float cost = 0;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        float d = distance(path[i].position, path[i - 1].position);
+        cost += path[i].direction < 0 ? d * o.reverseCost : d;
+        if (path[i].direction != path[i - 1].direction) cost += o.switchCost;
+    }
+    return cost;
+}
+
 // Distance to the goal around the obstacles, on a grid of its own, from the goal outwards.
 struct RoutePlanner::Heuristic {
     Vec2 min;
@@ -108,6 +118,18 @@ struct RoutePlanner::Heuristic {
 RoutePlanner::RoutePlanner(const GroundMap& map, VehicleShape shape, PlanOptions options)
     : map_(map), shape_(std::move(shape)), options_(options) {}
 
+float RoutePlanner::turning(const Pose& p, const PlanGoal& goal) const {
+    // Turning to the goal's heading takes at least an arc of the turning circle.
+    if (!goal.heading) return 0;
+    return shape_.turnRadius * std::max(0.0f, std::fabs(wrapAngle(p.heading - *goal.heading)) - goal.headingTolerance);
+}
+
+float RoutePlanner::lowerBound(const Pose& start, const PlanGoal& goal) const {
+    Vec2 l = goal.area.local(start.position);
+    float dx = std::max(0.0f, std::fabs(l.x) - goal.area.half.x), dy = std::max(0.0f, std::fabs(l.y) - goal.area.half.y);
+    return std::max(std::sqrt(dx * dx + dy * dy), turning(start, goal));
+}
+
 bool RoutePlanner::clear(const Pose& p) const {
     for (float offset : shape_.circles)
         if (!map_.free(p.position + headingVector(p.heading) * offset)) return false;
@@ -125,12 +147,13 @@ std::optional<Path> RoutePlanner::plan(const Pose& start, const PlanGoal& goal, 
         return std::nullopt;
     }
     const float kappa = 1.0f / shape_.turnRadius;
+    auto estimate = [&](const Pose& p) { return std::max(h.at(p.position), turning(p, goal)); };
     std::vector<Node> nodes;
     nodes.push_back({start, 0, -1, 1, 0, 0});
     std::unordered_map<std::uint64_t, float> best;
     using Item = std::pair<float, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    open.push({kHeuristicWeight * h.at(start.position), 0});
+    open.push({kHeuristicWeight * estimate(start), 0});
     int found = goal.reached(start) ? 0 : -1;
     for (int expansions = 0; found < 0 && !open.empty() && expansions < options_.maxExpansions; ++expansions) {
         int index = open.top().second;
@@ -160,7 +183,7 @@ std::optional<Path> RoutePlanner::plan(const Pose& start, const PlanGoal& goal, 
                 float g = node.g + walked * (direction < 0 ? options_.reverseCost : 1.0f) +
                           0.2f * walked * std::fabs(steer) + 0.5f * std::fabs(steer - node.steer);
                 if (node.parent >= 0 && direction != node.direction) g += options_.switchCost;
-                float rest = h.at(p.position);
+                float rest = estimate(p);
                 if (rest == kInf) continue;
                 std::uint64_t bin = binOf(p, direction);
                 if (auto it = best.find(bin); !arrived && it != best.end() && it->second <= g) continue;

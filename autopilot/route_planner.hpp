@@ -35,15 +35,23 @@ public:
 
     // Nothing, with the reason in `why`, when no route exists or none was found.
     std::optional<Path> plan(const Pose& start, const PlanGoal& goal, std::string& why) const;
+    // No route to the goal costs less: the straight distance, or the arc it
+    // takes to turn to the goal's heading.
+    float lowerBound(const Pose& start, const PlanGoal& goal) const;
     // The whole body is on free ground at this pose.
     bool clear(const Pose& p) const;
 
 private:
     struct Heuristic;
+    float turning(const Pose& p, const PlanGoal& goal) const;
     const GroundMap& map_;
     VehicleShape shape_;
     PlanOptions options_;
 };
+
+// What driving a path costs, as the planner counts it: metres, backwards
+// dearer, each change between forwards and backwards extra.
+float pathCost(const Path& path, const PlanOptions& options = {});
 
 // Moves a pose along an arc of `length` metres (negative: backwards) with the
 // steering curvature `curvature` (1/radius, positive right).

@@ -158,15 +158,38 @@ std::optional<Volume> SceneReader::thresher() const {
     return found;
 }
 
+bool SceneReader::standing(const GameObject& o, const GameObject* vehicle) const {
+    if (std::find(names_.cellTags.begin(), names_.cellTags.end(), o.tag()) == names_.cellTags.end()) return false;
+    // What the vehicle carries (a tool tagged like the soil) is no cell.
+    if (vehicle && partOf(o, *vehicle)) return false;
+    // A worked cell is gone, or keeps its place with its collider switched off.
+    const auto* c = o.getComponent<Collider>();
+    return c && c->enabled();
+}
+
 std::vector<Vec2> SceneReader::standingCells() const {
     std::vector<Vec2> out;
+    const GameObject* v = vehicle();
     each(engine_, [&](GameObject& o) {
-        if (std::find(names_.cellTags.begin(), names_.cellTags.end(), o.tag()) == names_.cellTags.end()) return;
-        // A worked cell is gone, or keeps its place with its collider switched off.
-        const auto* c = o.getComponent<Collider>();
-        if (c && c->enabled()) out.push_back(ground(o.transform().position()));
+        if (standing(o, v)) out.push_back(ground(o.transform().position()));
     });
     return out;
+}
+
+float SceneReader::cellHalf() const {
+    // The middle of the cells' sizes, so that one odd cell does not count.
+    std::vector<float> halves;
+    const GameObject* v = vehicle();
+    each(engine_, [&](GameObject& o) {
+        if (!standing(o, v)) return;
+        if (const auto* box = o.getComponent<BoxCollider>()) {
+            Vec3 s = o.transform().lossyScale();
+            halves.push_back(std::min(std::fabs(box->size.x * s.x), std::fabs(box->size.z * s.z)) / 2);
+        }
+    });
+    if (halves.empty()) return 0;
+    std::nth_element(halves.begin(), halves.begin() + static_cast<long>(halves.size() / 2), halves.end());
+    return halves[halves.size() / 2];
 }
 
 std::vector<Obstacle> SceneReader::obstacles(const GameObject& v, Vec2 min, Vec2 max) const {

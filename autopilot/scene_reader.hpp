@@ -53,6 +53,8 @@ public:
     std::vector<Volume> route() const;  // the route markers still shown
     std::optional<Volume> thresher() const;
     std::vector<Vec2> standingCells() const;
+    // Half the width of a standing cell's volume (the smaller side), 0 without one.
+    float cellHalf() const;
     // Solid scenery between `min` and `max` that stands in a vehicle's way
     // (not the vehicle, nothing that moves, nothing it drives over).
     std::vector<Obstacle> obstacles(const GameObject& vehicle, Vec2 min, Vec2 max) const;
@@ -73,6 +75,7 @@ public:
     std::optional<Vec2> advertClose() const;
 
 private:
+    bool standing(const GameObject& o, const GameObject* vehicle) const;
     bool partOf(const GameObject& o, const GameObject& root) const;
     Engine& engine_;
     const Landmarks& names_;
