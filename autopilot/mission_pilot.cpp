@@ -207,7 +207,7 @@ MissionPilot::Target MissionPilot::choose(const GameObject& vehicle) const {
 }
 
 std::optional<MissionPilot::Route> MissionPilot::route(const GameObject& vehicle, const std::vector<PlanGoal>& goals,
-                                                       std::string& why) const {
+                                                       std::string& why, const std::vector<Path>& then) const {
     const Pose start = reader_.pose(vehicle);
     Vec2 lo = start.position, hi = start.position;
     for (const PlanGoal& g : goals) {
@@ -233,6 +233,13 @@ std::optional<MissionPilot::Route> MissionPilot::route(const GameObject& vehicle
         float bestCost = INFINITY;
         for (std::size_t i : order) {
             if (planner.lowerBound(start, goals[i]) >= bestCost) continue;
+            // What is driven on from the goal must be clear too.
+            if (i < then.size() && std::any_of(then[i].begin(), then[i].end(), [&](const PathPoint& p) {
+                    return !planner.clear({p.position, p.heading});
+                })) {
+                why = "it runs into something solid";
+                continue;
+            }
             auto path = planner.plan(start, goals[i], why);
             if (!path) continue;
             float cost = pathCost(*path);
@@ -281,13 +288,18 @@ void MissionPilot::startPass(const GameObject& vehicle) {
     // The lane whose way in costs least: after a lane, a wide U-turn beats a
     // tight turn with reversing; entering, the lane the vehicle is lined up with.
     std::vector<PlanGoal> ways;
+    std::vector<Path> straights;
     for (const Pass& p : lanes) {
         Vec2 along = headingVector(p.heading);
         ways.push_back({{p.start - along * (kPassIn / 2), {kLaneTolerance, kPassIn / 2}, p.heading}, p.heading,
                         kHeadingTolerance});
+        Path straight;
+        for (float s = 0; s < distance(p.start, p.end); s += 0.25f)
+            straight.push_back({p.start + along * s, p.heading, 1, 0});
+        straights.push_back(std::move(straight));
     }
     std::string why;
-    auto way = route(vehicle, ways, why);
+    auto way = route(vehicle, ways, why, straights);
     if (!way) return giveUp("no way to the field's cells: " + why);
     const Pass& p = lanes[way->goal];
     Path path = std::move(way->path);
@@ -296,12 +308,11 @@ void MissionPilot::startPass(const GameObject& vehicle) {
     std::vector<float> limits(path.size(), INFINITY);
     laneFrom_ = path.size();
     passCells_.clear();
-    Vec2 from = path.back().position;
-    float length = dot(p.end - from, along);
-    for (float s = 0.25f; s < length; s += 0.25f) {
-        path.push_back({p.start + along * (dot(from - p.start, along) + s), p.heading, 1, 0});
-        limits.push_back(kWorkSpeed);
-    }
+    for (const PathPoint& q : straights[way->goal])
+        if (dot(q.position - path.back().position, along) > 0.1f) {
+            path.push_back(q);
+            limits.push_back(kWorkSpeed);
+        }
     pass_ = p;
     follow(std::move(path), kWorkSpeed, std::move(limits));
 }

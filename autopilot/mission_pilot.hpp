@@ -65,12 +65,13 @@ private:
     void recover();
     void stuck(const GameObject& vehicle);
     // The cheapest route to one of the goals from where the vehicle stands, or
-    // nothing with the reason.
+    // nothing with the reason; `then` is driven on from each goal, so it must be clear.
     struct Route {
         std::size_t goal;
         Path path;
     };
-    std::optional<Route> route(const GameObject& vehicle, const std::vector<PlanGoal>& goals, std::string& why) const;
+    std::optional<Route> route(const GameObject& vehicle, const std::vector<PlanGoal>& goals, std::string& why,
+                               const std::vector<Path>& then = {}) const;
     void follow(Path path, float endSpeed, std::vector<float> limits = {});
     void steerFront(float radians);
     void holdStill();
