@@ -49,7 +49,7 @@ std::string dumpPrefs(const std::string& file) {
 // the level's scene once it has loaded. Returns the report.
 std::string autoplay(const std::string& missions, unsigned seed, const std::function<void(Engine&)>& onLevel = {}) {
     resetProcessStatics();
-    GameHost host({"", "", seed});
+    GameHost host({"", "", seed, {}});
     Engine& engine = host.engine();
     EXPECT_TRUE(host.loadNow(engine.buildList().front()));
     std::string error;

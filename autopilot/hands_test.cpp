@@ -12,7 +12,7 @@ namespace {
 // The driving screen's wheel and a pedal, taken by the autopilot's fingers
 // through the input step, as a player's would be.
 struct Screen : ::testing::Test {
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
     Engine& engine = host.engine();
     SteeringScriptCS* wheel = nullptr;
     PedalButton* pedal = nullptr;

@@ -30,8 +30,9 @@ void expectDrivable(const Path& path, const RoutePlanner& planner) {
     for (std::size_t i = 1; i < path.size(); ++i) {
         float step = distance(path[i].position, path[i - 1].position);
         EXPECT_LE(step, 0.26f) << "at " << i;
-        if (step > 0.01f && path[i].direction == path[i - 1].direction)
+        if (step > 0.01f && path[i].direction == path[i - 1].direction) {
             EXPECT_LE(std::fabs(wrapAngle(path[i].heading - path[i - 1].heading)) / step, 1 / kTurn + 1e-3f) << "at " << i;
+        }
         EXPECT_TRUE(planner.clear({path[i].position, path[i].heading})) << "at " << i;
     }
 }

@@ -68,8 +68,8 @@ struct Recording {
 // Returns what is wrong, with its line number, or nothing.
 std::optional<std::string> readRecording(std::istream& in, Recording& out);
 
-// Writes the run's input from the next input step on, as it happens, so a run
-// that ends abruptly still leaves what it did. Main thread, one per run.
+// Writes the run's input from the next input step on, until finished. Main
+// thread, one per run.
 class InputRecorder {
 public:
     // Null with `error` when the file cannot be written.
