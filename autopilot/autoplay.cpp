@@ -64,7 +64,6 @@ Autoplay::Autoplay(Engine& engine, std::vector<Mission> missions, double frameSe
       reader_(engine, names_),
       menu_(reader_, hands_, names_) {
     for (const Mission& m : missions) rows_.push_back({m, std::nullopt, ""});
-    if (rows_.empty()) stage_ = Stage::Done;
     startMission();
 }
 
@@ -77,8 +76,7 @@ void Autoplay::startMission() {
         stage_ = Stage::Done;
         return;
     }
-    stage_ = Stage::Menu;
-    inStage_ = 0;
+    enter(Stage::Menu);
     menu_.start(rows_[current_].mission, cameBack_);
 }
 
@@ -92,7 +90,11 @@ void Autoplay::endMission() {
             rows_[next].note = "not played: level " + std::to_string(row.mission.level) + " was lost";
     bool last = next >= rows_.size();
     current_ = next;
-    stage_ = last ? Stage::Done : Stage::Leaving;
+    enter(last ? Stage::Done : Stage::Leaving);
+}
+
+void Autoplay::enter(Stage s) {
+    stage_ = s;
     inStage_ = 0;
 }
 
@@ -106,9 +108,9 @@ void Autoplay::beforeFrame() {
                 const Mission& m = rows_[current_].mission;
                 if (recorder_) recorder_->action({"choose", {std::to_string(m.mode), std::to_string(m.level)}});
                 chooseMission(m, names_.levelScene);
-                stage_ = Stage::Entering;
+                enter(Stage::Entering);
             } else if (p == MenuRoute::Progress::Asked) {
-                stage_ = Stage::Entering;
+                enter(Stage::Entering);
             } else if (!menuSeen_ && reader_.sceneName() == names_.menuScene) {
                 // A real menu: the levels before a mission must be won to open it.
                 menuSeen_ = true;
@@ -129,7 +131,10 @@ void Autoplay::beforeFrame() {
             if (reader_.sceneName() == names_.levelScene && leftLevel_) {
                 leftLevel_ = false;
                 pilot_.emplace(engine_, names_, hands_, frameSeconds_);
-                stage_ = Stage::Level;
+                enter(Stage::Level);
+            } else if (inStage_ > kMenuLimit) {
+                rows_[current_].note = "not played: the level did not load";
+                stage_ = Stage::Done;
             }
             return;
         case Stage::Level:

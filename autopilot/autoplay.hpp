@@ -46,6 +46,7 @@ private:
     enum class Stage { Menu, Entering, Level, Leaving, Done };
     void startMission();
     void endMission();
+    void enter(Stage s);
 
     Engine& engine_;
     Landmarks names_;

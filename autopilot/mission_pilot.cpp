@@ -237,7 +237,7 @@ std::optional<MissionPilot::Route> MissionPilot::route(const GameObject& vehicle
             if (i < then.size() && std::any_of(then[i].begin(), then[i].end(), [&](const PathPoint& p) {
                     return !planner.clear({p.position, p.heading});
                 })) {
-                why = "it runs into something solid";
+                why = "the lane runs into something solid";
                 continue;
             }
             auto path = planner.plan(start, goals[i], why);
