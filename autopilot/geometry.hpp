@@ -74,7 +74,6 @@ struct PathPoint {
     Vec2 position{};
     float heading = 0;
     int direction = 1;
-    float curvature = 0;  // of the vehicle's motion here, signed as its steering
 };
 using Path = std::vector<PathPoint>;
 

@@ -30,7 +30,6 @@ public:
     Vec2 cellCenter(int column, int row) const {
         return {min_.x + (static_cast<float>(column) + 0.5f) * cell_, min_.y + (static_cast<float>(row) + 0.5f) * cell_};
     }
-    bool freeCell(int column, int row) const { return !blocked_[index(column, row)]; }
 
 private:
     std::size_t index(int column, int row) const {

@@ -26,6 +26,7 @@ constexpr float kOffPath = 4;            // metres off the path that call for a 
 constexpr int kIdlePasses = 3;           // lanes in a row that work nothing: the rest is out of reach
 constexpr float kShrink = 0.7f;          // of the reach, when a lane worked less than it should
 constexpr float kWheelPerFrame = 120;    // degrees a hand turns the wheel in a frame
+constexpr double kAnswerSeconds = 3;     // a marker reached answers within this
 
 std::string where(Vec2 p) {
     char buf[48];
@@ -109,8 +110,9 @@ void MissionPilot::step() {
     }
     if (recovering_ > 0) return recover();
     Target want = choose(*vehicle);
-    if (!(want == target_) || !follower_) {
-        bool same = want == target_;
+    const bool same = want == target_;
+    if (same && arrived_) return wait(*vehicle);
+    if (!same || !follower_) {
         target_ = want;
         if (!same) {
             stuckTimes_ = 0;
@@ -263,6 +265,7 @@ void MissionPilot::follow(Path path, float endSpeed, std::vector<float> limits) 
 
 void MissionPilot::begin(const GameObject& vehicle) {
     follower_.reset();
+    arrived_.reset();
     if (target_.goal == Goal::None) return holdStill();
     if (target_.goal == Goal::Cover) return startPass(vehicle);
     std::string why;
@@ -295,7 +298,7 @@ void MissionPilot::startPass(const GameObject& vehicle) {
                         kHeadingTolerance});
         Path straight;
         for (float s = 0; s < distance(p.start, p.end); s += 0.25f)
-            straight.push_back({p.start + along * s, p.heading, 1, 0});
+            straight.push_back({p.start + along * s, p.heading, 1});
         straights.push_back(std::move(straight));
     }
     std::string why;
@@ -344,6 +347,7 @@ void MissionPilot::drive(const GameObject& vehicle) {
         follower_.reset();
         if (target_.goal == Goal::Cover) return endPass(vehicle);
         // Arrived: the marker goes when it is met; until then, or at the thresher, wait.
+        arrived_ = 0.0;
         return holdStill();
     }
     if (follower_->offPath(pose) > kOffPath) return begin(vehicle);
@@ -360,7 +364,7 @@ void MissionPilot::stuck(const GameObject& vehicle) {
     ++stuckTimes_;
     if (stuckTimes_ > kStuckLimit)
         return giveUp("stuck at " + where(reader_.pose(vehicle).position) + " while " + target_.what);
-    backOff_ = -follower_->direction();
+    backOff_ = follower_ ? -follower_->direction() : -1;
     follower_.reset();
     recovering_ = kBackOffSeconds;
     if (stuckTimes_ <= kBackOffs) return;
@@ -371,6 +375,16 @@ void MissionPilot::stuck(const GameObject& vehicle) {
     } else if (reader_.exists(names_.reset)) {
         hands_.pressKey(names_.resetKey.c_str());
         ++resets_;
+    }
+}
+
+void MissionPilot::wait(const GameObject& vehicle) {
+    *arrived_ += frameSeconds_;
+    holdStill();
+    // A marker that has not answered by now was not met after all: go at it again.
+    if (target_.goal == Goal::Reach && *arrived_ > kAnswerSeconds) {
+        arrived_.reset();
+        stuck(vehicle);
     }
 }
 

@@ -62,6 +62,7 @@ private:
     void startPass(const GameObject& vehicle);
     void endPass(const GameObject& vehicle);
     void drive(const GameObject& vehicle);
+    void wait(const GameObject& vehicle);
     void recover();
     void stuck(const GameObject& vehicle);
     // The cheapest route to one of the goals from where the vehicle stands, or
@@ -107,6 +108,7 @@ private:
     double stillFor_ = 0;      // seconds the vehicle has not moved while it should
     int stuckTimes_ = 0;       // on the way to the current target
     double recovering_ = 0;    // seconds of backing off left
+    std::optional<double> arrived_;  // seconds waited at the target once reached
     int backOff_ = 1;          // the direction to back off in
     int resets_ = 0;
 

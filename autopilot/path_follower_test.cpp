@@ -50,12 +50,12 @@ bool driveAlong(const Path& path, Car& car, float& farthest) {
 }
 
 Path arcs(Pose from, std::initializer_list<std::pair<float, float>> moves) {
-    Path path{{from.position, from.heading, 1, 0}};
+    Path path{{from.position, from.heading, 1}};
     for (auto [length, curvature] : moves) {
         int direction = length < 0 ? -1 : 1;
         for (float s = 0; s < std::fabs(length); s += 0.25f) {
             from = drive(from, 0.25f * static_cast<float>(direction), curvature);
-            path.push_back({from.position, from.heading, direction, curvature});
+            path.push_back({from.position, from.heading, direction});
         }
     }
     path.front().direction = path[1].direction;

@@ -160,7 +160,6 @@ std::optional<Path> RoutePlanner::plan(const Pose& start, const PlanGoal& goal, 
         open.pop();
         const Node node = nodes[static_cast<std::size_t>(index)];
         for (int direction : {1, -1}) {
-            if (direction < 0 && !options_.allowReverse) continue;
             for (float steer : kSteers) {
                 // Walk the move in short samples: each must be clear, and the goal may come on the way.
                 Pose p = node.pose;
@@ -209,7 +208,7 @@ std::optional<Path> RoutePlanner::plan(const Pose& start, const PlanGoal& goal, 
     std::reverse(chain.begin(), chain.end());
     Path path;
     int firstDirection = chain.empty() ? 1 : nodes[static_cast<std::size_t>(chain.front())].direction;
-    path.push_back({start.position, start.heading, firstDirection, 0});
+    path.push_back({start.position, start.heading, firstDirection});
     for (int i : chain) {
         const Node& n = nodes[static_cast<std::size_t>(i)];
         Pose p = nodes[static_cast<std::size_t>(n.parent)].pose;
@@ -218,7 +217,7 @@ std::optional<Path> RoutePlanner::plan(const Pose& start, const PlanGoal& goal, 
             float ds = std::min(kSample, n.length - walked);
             p = drive(p, ds * static_cast<float>(n.direction), curvature);
             walked += ds;
-            path.push_back({p.position, p.heading, n.direction, curvature});
+            path.push_back({p.position, p.heading, n.direction});
         }
     }
     return path;

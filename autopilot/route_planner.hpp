@@ -26,7 +26,6 @@ struct PlanOptions {
     float reverseCost = 2.0f;   // backwards costs this many times the distance
     float switchCost = 6.0f;    // metres a change between forwards and backwards costs
     int maxExpansions = 300000;
-    bool allowReverse = true;
 };
 
 class RoutePlanner {

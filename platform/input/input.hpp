@@ -39,7 +39,6 @@ struct InputEvent {
     std::string key;    // key name, or typed text
     bool down = false;  // mouse button
     float notches = 0;
-    friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };
 
 namespace Input {

@@ -55,7 +55,6 @@ struct RecordedFrame {
     std::uint64_t index = 0;
     std::vector<RecordedAction> actions;  // before the frame
     std::vector<InputEvent> events;       // at its input step
-    friend bool operator==(const RecordedFrame&, const RecordedFrame&) = default;
 };
 
 struct Recording {
