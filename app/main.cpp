@@ -3,6 +3,8 @@
 // frame; without one it is the playable game, starting at the first scene of
 // the build list. Headless runs take the script, or play the demo scenario of
 // a level. A script that loads no scene starts where the game starts.
+// --autoplay lets the autopilot play missions (in the window or headless),
+// --record writes a run's input to a file and --replay plays such a file back.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "autopilot/session.hpp"
 #include "core/shared_services.hpp"
 #include "platform/ads/ad_services.hpp"
 #include "platform/engine/log.hpp"
@@ -37,6 +40,8 @@ struct Options {
     std::string script;
     int width = 1280, height = 720;  // of the window
     AdsSettings ads;
+    autopilot::SessionOptions session;
+    autopilot::CommandLine given;
 };
 
 bool loadFirstScene(GameHost& host) {
@@ -49,12 +54,19 @@ bool loadFirstScene(GameHost& host) {
 }
 
 // The playable game: frames at the display's rate until the window closes or
-// the game quits.
-int play(GameHost& host, WindowModule& window) {
+// the game quits. A recorded game keeps to a fixed frame time, so that its
+// replay can.
+int play(GameHost& host, WindowModule& window, autopilot::Session& session, double dt) {
     // Time in the background counts for the timers, as on a phone.
     if (WallClock* clock = WallClock::of(host.engine())) clock->followSystemClock();
+    const auto& scenes = host.engine().buildList();
+    if (auto error = session.startRecording(host, dt, scenes.empty() ? std::string() : scenes.front())) {
+        std::fprintf(stderr, "tillmark: %s\n", error->c_str());
+        return 2;
+    }
     if (!loadFirstScene(host)) return 1;
-    while (!host.engine().quitRequested()) window.runFrame();
+    while (!host.engine().quitRequested()) window.runFrame(session.recording() ? dt : 0);
+    session.stopRecording();
     return 0;
 }
 
@@ -72,7 +84,8 @@ bool loadsAScene(const std::string& script) {
 void usage() {
     std::fprintf(stderr,
                  "usage: tillmark [--headless] [--data-dir DIR] [--dt SECONDS] [--seed N] [--size WIDTHxHEIGHT]\n"
-                 "                [--script FILE|-] [--ads primary|secondary=fill:SHARE,latency:SECONDS]...\n");
+                 "                [--script FILE|-] [--ads primary|secondary=fill:SHARE,latency:SECONDS]...\n"
+                 "                [--autoplay all|MODE|MODE:LEVEL] [--record FILE] [--replay FILE]\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -92,7 +105,9 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.dataDir = v;
+            o.given.dataGiven = true;
         } else if (a == "--dt" && next(v)) {
+            o.given.dtGiven = true;
             char* end = nullptr;
             o.dt = std::strtod(v.c_str(), &end);
             // From ten thousand frames a second to one frame a second.
@@ -108,6 +123,7 @@ bool parse(int argc, char** argv, Options& o) {
                 return false;
             }
             o.seed = static_cast<unsigned>(seed);
+            o.given.seedGiven = true;
         } else if (a == "--size" && next(v)) {
             int w = 0, h = 0;
             char x = 0, extra = 0;
@@ -129,7 +145,10 @@ bool parse(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "--ads %s: %s\n", v.c_str(), error->c_str());
                 return false;
             }
-        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script" || a == "--ads") {
+        } else if ((a == "--autoplay" || a == "--record" || a == "--replay") && next(v) && !v.empty()) {
+            (a == "--autoplay" ? o.session.autoplay : a == "--record" ? o.session.record : o.session.replay) = v;
+        } else if (a == "--data-dir" || a == "--dt" || a == "--seed" || a == "--script" || a == "--ads" ||
+                   a == "--autoplay" || a == "--record" || a == "--replay") {
             std::fprintf(stderr, "%s needs a value\n", a.c_str());
             return false;
         } else if (a == "--help" || a == "-h") {
@@ -175,6 +194,12 @@ int main(int argc, char** argv) {
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     RunOptions run{o.dataDir, {}, o.seed, {}};
     bool windowed = !o.headless && Window::displayAvailable();
+    autopilot::Session session;
+    o.given.scenario = !o.script.empty() || (!windowed && o.session.autoplay.empty() && o.session.replay.empty());
+    if (auto error = session.prepare(o.session, o.given, run, o.dt)) {
+        std::fprintf(stderr, "tillmark: %s\n", error->c_str());
+        return 2;
+    }
     if (windowed) {
         WindowOptions w;
         w.width = o.width;
@@ -200,8 +225,15 @@ int main(int argc, char** argv) {
     StopSignals stop(host.engine());
     WindowModule* window = host.module<WindowModule>();
     if (windowed && !window) std::fprintf(stderr, "tillmark: no window could be opened; running headless\n");
+    if (session.drivesTheRun()) {
+        auto frame = window ? std::function<void()>([window, dt = o.dt] { window->runFrame(dt); })
+                            : std::function<void()>([&host, dt = o.dt] { host.engine().frame(dt); });
+        int code = session.run(host, o.dt, frame, std::cout);
+        host.quit();
+        return stop.received() ? 0 : code;
+    }
     if (window && !script) {
-        int code = play(host, *window);
+        int code = play(host, *window, session, o.dt);
         host.quit();
         return code;
     }

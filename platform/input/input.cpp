@@ -11,14 +11,7 @@ namespace tillmark {
 
 namespace {
 
-struct RawEvent {
-    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove, Wheel, Text } kind;
-    int id = 0;
-    Vec2 position{};
-    std::string key;
-    bool down = false;
-    float notches = 0;
-};
+using RawEvent = InputEvent;
 
 struct State {
     std::vector<RawEvent> queue;
@@ -33,6 +26,7 @@ struct State {
     std::string typed;
     bool overlayUp = false;    // as the overlay last said
     bool heldThisFrame = false;  // as the frame's input step found it
+    Input::Tap tap;
 };
 
 State& state() { return Engine::current().state<State>(); }
@@ -98,6 +92,7 @@ void Input::beginFrame() {
 
     std::vector<RawEvent> queue = std::move(s.queue);
     s.queue.clear();
+    if (s.tap) s.tap(queue);
     for (const RawEvent& e : queue) {
         switch (e.kind) {
             case RawEvent::PointerDown: {
@@ -154,6 +149,8 @@ void Input::beginFrame() {
 }
 
 const std::vector<PointerChange>& Input::pointerChanges() { return state().changes; }
+
+void Input::setTap(Tap tap) { state().tap = std::move(tap); }
 
 void Input::reset() { state() = State{}; }
 

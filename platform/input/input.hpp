@@ -3,6 +3,7 @@
 // the automation console) queue raw events; at the input step of each frame
 // the queue is applied, so every script in a frame sees the same state.
 // Positions are screen pixels, origin bottom-left, y up.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,16 @@ struct PointerChange {
     PointerAction action;
     Vec2 position;
     Vec2 delta;
+};
+
+// One event as a backend queued it, before the input step applies it.
+struct InputEvent {
+    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove, Wheel, Text } kind;
+    int id = 0;         // finger, or mouse button
+    Vec2 position{};
+    std::string key;    // key name, or typed text
+    bool down = false;  // mouse button
+    float notches = 0;
 };
 
 namespace Input {
@@ -69,6 +80,11 @@ void textInput(std::string_view utf8);
 void holdForOverlay(bool held);
 
 // --- the frame's input step
+// The tap sees each frame's queued events before they are applied and may
+// change them: a recording writes them down, a replay puts its own in their
+// place. Empty: no tap.
+using Tap = std::function<void(std::vector<InputEvent>& events)>;
+void setTap(Tap tap);
 void beginFrame();
 const std::vector<PointerChange>& pointerChanges();
 void reset();  // forget everything (a new run, a test)

@@ -42,6 +42,11 @@ std::optional<std::string> WallClock::advance(double seconds) {
 
 void WallClock::followSystemClock() { followSystem_ = true; }
 
+void WallClock::setNow(UtcTime now) {
+    followSystem_ = false;
+    start_ = now - framesTime_ - advanced_;
+}
+
 void WallClock::endFrame(double realTime) {
     if (!followSystem_ && std::isfinite(realTime) && realTime >= 0) framesTime_ = ticksOf(realTime);
 }

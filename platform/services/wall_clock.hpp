@@ -40,6 +40,9 @@ public:
     // and keep the clock before the year 10000; otherwise the clock stays and
     // the text says why.
     std::optional<std::string> advance(double seconds);
+    // The clock reads `now` at this moment and runs on from there with the
+    // frames (a replay starts where its recording did).
+    void setNow(UtcTime now);
     // From now on the clock runs with the computer's, keeping what advance added.
     void followSystemClock();
     bool followsSystemClock() const { return followSystem_; }
