@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/audio.hpp"
+#include "platform/audio/tone.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/mixed_audio.hpp"
 #include "platform/audio/synth.hpp"
@@ -97,30 +98,6 @@ public:
 };
 TILLMARK_REGISTER(PedalVehicle);
 
-struct Heard {
-    double frequency;  // the strongest tone from 15 Hz to 500 Hz
-    double rms;
-};
-
-// The strongest frequency by a Goertzel sweep in 1 Hz steps, and the loudness.
-Heard listen(const std::vector<float>& s, int rate) {
-    Heard h{0, 0};
-    double best = 0;
-    for (int f = 15; f <= 500; ++f) {
-        double w = 2 * 3.141592653589793 * f / rate, c = 2 * std::cos(w), s1 = 0, s2 = 0;
-        for (float x : s) {
-            double s0 = x + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-        if (power > best) best = power, h.frequency = f;
-    }
-    for (float x : s) h.rms += static_cast<double>(x) * x;
-    h.rms = std::sqrt(h.rms / static_cast<double>(s.size()));
-    return h;
-}
-
 // Frames of the game with the pedal at `throttle`, the mix of the last second read back.
 Heard drive(Engine& engine, MixedAudio& out, PedalVehicle& car, float throttle) {
     car.throttle = throttle;
@@ -132,7 +109,7 @@ Heard drive(Engine& engine, MixedAudio& out, PedalVehicle& car, float throttle) 
         out.mixer().mix(block.data(), static_cast<int>(block.size()), 1);
         if (f >= frames - 60) last.insert(last.end(), block.begin(), block.end());
     }
-    return listen(last, rate);
+    return listen(last, rate, 15, 500);
 }
 
 TEST(EngineSound, PitchAndLoudnessRiseWithTheThrottleForEveryClass) {

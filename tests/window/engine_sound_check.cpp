@@ -9,32 +9,7 @@
 #include <fstream>
 #include <vector>
 
-namespace {
-
-struct Heard {
-    int frequency;  // the strongest tone from 15 Hz to 300 Hz
-    double rms;
-};
-
-Heard listen(const std::vector<double>& s, int rate) {
-    Heard h{0, 0};
-    double best = 0;
-    for (int f = 15; f <= 300; ++f) {
-        double w = 2 * 3.141592653589793 * f / rate, c = 2 * std::cos(w), s1 = 0, s2 = 0;
-        for (double x : s) {
-            double s0 = x + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-        if (power > best) best = power, h.frequency = f;
-    }
-    for (double x : s) h.rms += x * x;
-    h.rms = std::sqrt(h.rms / static_cast<double>(s.size()));
-    return h;
-}
-
-}  // namespace
+#include "platform/audio/tone.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -64,7 +39,7 @@ int main(int argc, char** argv) {
     std::size_t part = mono.size() / 5, skip = static_cast<std::size_t>(0.2 * rate);
     std::vector<double> idle(mono.begin() + static_cast<std::ptrdiff_t>(skip), mono.begin() + static_cast<std::ptrdiff_t>(skip + part));
     std::vector<double> full(mono.end() - static_cast<std::ptrdiff_t>(part), mono.end());
-    Heard a = listen(idle, rate), b = listen(full, rate);
+    tillmark::Heard a = tillmark::listen(idle, rate, 15, 300), b = tillmark::listen(full, rate, 15, 300);
     check(a.rms > 0.005, "the idling engine is heard", a.rms);
     check(b.frequency > a.frequency, "the engine's tone rises with the throttle (Hz at full throttle)", b.frequency);
     check(b.rms > a.rms * 1.3, "and it grows louder (loudness at full throttle)", b.rms);
