@@ -13,19 +13,7 @@ class MotionSystem : public EngineModule {
 public:
     explicit MotionSystem(Engine& engine) : engine_(engine) {}
 
-    void processInput() override {
-        double dt = engine_.deltaTime();
-        const auto& objects = engine_.objects();
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            GameObject& o = *objects[i];
-            if (!o.activeInHierarchy() || o.pendingDestroy()) continue;
-            for (auto& c : o.components()) {
-                if (!c->enabled()) continue;
-                if (auto* animator = dynamic_cast<Animator*>(c.get())) animator->apply();
-                else if (auto* anim = dynamic_cast<Animation*>(c.get())) anim->advance(dt);
-            }
-        }
-    }
+    void processInput() override { stepMotion(engine_, engine_.deltaTime()); }
 
 private:
     Engine& engine_;

@@ -44,7 +44,8 @@ private:
 };
 
 // Pictures drawn in code, shared by name: "white", "checker", "grass", "soil"
-// (furrows), "circle" (a soft disc), "wheel" (a steering wheel), "pedal".
+// (furrows), "cleared" (scraped soil), "stubble" (rows of cut stalks), "circle" (a
+// soft disc), "wheel" (a steering wheel), "pedal", "marker" (an arrow head).
 namespace Textures {
 std::shared_ptr<Texture2D> named(const std::string& name, std::string& error);
 }  // namespace Textures
