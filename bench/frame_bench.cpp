@@ -13,6 +13,7 @@
 #include "platform/engine/log.hpp"
 #include "platform/engine/registry.hpp"
 #include "platform/host/game_host.hpp"
+#include "platform/input/input.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/widgets.hpp"
 #include "platform/window/window.hpp"
@@ -80,9 +81,11 @@ int main(int, char** argv) {
     for (int i = 0; i < kWarmUp; ++i) window->runFrame(1.0 / 60);
     std::printf("frame_bench: GamePlay at 1280x720, Xvfb, llvmpipe with LP_NUM_THREADS=2, %d frames each\n", kFrames);
     report("the first task prompt on screen", measure(*window, kFrames));
-    // The player reads the prompt and drives off: the frames of most of a level.
+    // The player reads the prompt and drives off along the lane with the
+    // accelerator held: the frames of most of a level.
     GameObject* ok = host.engine().findPath("/Canvas/PromptPanel/OkButton");
     if (Button* b = ok ? ok->getComponent<Button>() : nullptr) b->click();
+    Input::keyDown("up");
     Run driving = measure(*window, kFrames);
     report("driving", driving);
     // The headlights are the spot lights lit per pixel: the dearest picture.

@@ -36,7 +36,8 @@ void DriveHud::update() {
     if (!v) return;
     const auto* body = v->getComponent<Rigidbody>();
     const Vec3 velocity = body ? body->velocity() : Vec3{};
-    kmh = velocity.length() * 3.6f;
+    // Over the ground: a bump or a drop does not show as speed.
+    kmh = Vec3{velocity.x, 0, velocity.z}.length() * 3.6f;
     const float along = Vec3::dot(velocity, v->transform().forward());
     const auto* drive = v->getComponent<DrivenVehicle>();
     const bool backPedal = drive && drive->throttle < 0;
@@ -195,7 +196,7 @@ void FarmMap::repaint(const GameObject& vehicle) {
     picture_->apply();
 }
 
-void FarmMap::place(const GameObject& vehicle) {
+void FarmMap::place(GameObject& vehicle) {
     GameObject* frame = image ? &image->gameObject() : nullptr;
     Image* look = image.get();
     if (!frame || !look) return;
@@ -213,7 +214,7 @@ void FarmMap::place(const GameObject& vehicle) {
     // The picture's arrow points up (north); a yaw turns it clockwise on screen.
     if (mark) mark->transform().setLocalRotation(Quat::angleAxis(-vehicle.transform().eulerAngles().y, {0, 0, 1}));
     if (arrowOwner_.get() != &vehicle) {
-        arrowOwner_ = const_cast<GameObject*>(&vehicle);
+        arrowOwner_ = &vehicle;
         arrow_ = vehicle.getComponentInChildren<DirectionArrow>();
     }
     const DirectionArrow* a = arrow_.get();

@@ -21,7 +21,7 @@ public:
     Handle<Text> gear;
     Handle<Text> tool;
     std::vector<std::string> toolNames;  // the tool of level i + 1
-    float kmh = 0;         // the vehicle's speed at the last frame
+    float kmh = 0;         // the vehicle's speed over the ground at the last frame
     bool reverse = false;  // going (or about to go) backwards
 
     void update() override;
@@ -72,7 +72,7 @@ private:
     };
     void paintWorld();
     void repaint(const GameObject& vehicle);
-    void place(const GameObject& vehicle);
+    void place(GameObject& vehicle);
     // World x, z to a pixel of the map picture around `centre`.
     Vec2 toMap(Vec2 world, Vec2 centre) const;
     Raster world_;

@@ -80,7 +80,7 @@ void growth(MeshBuilder& b, Vec3 size) {
 void seedlings(MeshBuilder& b, Vec3 size) {
     grid(size, countIn(size.x, kRidgeSpacing), countIn(size.z, 0.6f), [&](float x, float z, int i, int j) {
         float y = kRidgeHeight * size.y;
-        solid(b, x, z + (jitter(i, j, 1) - 0.5f) * 0.2f, y, y + 0.24f * size.y, 0.09f, 0, 3, 120 * jitter(i, j, 2));
+        solid(b, x, z + (jitter(i, j, 1) - 0.5f) * 0.2f, y, y + 0.32f * size.y, 0.14f, 0, 3, 120 * jitter(i, j, 2));
     });
 }
 

@@ -131,7 +131,7 @@ std::shared_ptr<Texture2D> make(const std::string& name) {
         return paint(64, [](float u, float, int x, int y) {
             float row = std::fabs(std::fmod(u * 2, 1.0f) - 0.5f) * 2;  // 0 on a row, 1 between
             float stalk = hashNoise(x, y, 7) > 0.45f ? 1.0f : 0.8f;
-            float k = row < 0.45f ? stalk : 0.62f + 0.1f * hashNoise(x, y, 8);
+            float k = row < 0.45f ? stalk : 0.45f + 0.1f * hashNoise(x, y, 8);
             return Color{k, k * (row < 0.45f ? 0.92f : 0.75f), k * (row < 0.45f ? 0.62f : 0.55f), 1};
         });
     if (name == "marker")
