@@ -48,8 +48,10 @@ void Cameramove::describe(ClassBuilder<Cameramove>& c) {
     c.field("Target", &Cameramove::Target).field("rotationangle", &Cameramove::rotationangle);
 }
 
+void VehicleViews::start() { body_ = gameObject().getComponent<Rigidbody>(); }
+
 void VehicleViews::update() {
-    const auto* body = gameObject().getComponent<Rigidbody>();
+    const Rigidbody* body = body_.get();
     if (!body) return;
     const float along = Vec3::dot(body->velocity(), transform().forward());
     // Turns round only once the vehicle really backs, and back once it goes forward.

@@ -7,6 +7,7 @@
 
 #include "gameplay/player_vehicle.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/engine/registry.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -91,8 +92,12 @@ public:
     float reverseSpeed = 1.0f;  // metres a second backwards before the view turns round
     bool reversing = false;
 
+    void start() override;
     void update() override;
     static void describe(ClassBuilder<VehicleViews>& c);
+
+private:
+    Handle<Rigidbody> body_;
 };
 
 // The views the player switches between with the camera button and the C key,

@@ -7,18 +7,17 @@ namespace tillmark {
 
 void CellLook::start() {
     trigger_ = gameObject().getComponent<BoxCollider>();
-    setActive(after, false);
+    look_ = gameObject().getComponent<Renderer>();
 }
 
 void CellLook::update() {
     if (BoxCollider* t = trigger_.get(); t && t->enabled()) return;
-    setActive(before, false);
-    setActive(after, true);
+    if (Renderer* r = look_.get(); r && worked) r->sharedMaterial = worked;
     // Worked once and for good: nothing more to watch.
     setEnabled(false);
 }
 
-void CellLook::describe(ClassBuilder<CellLook>& c) { c.field("before", &CellLook::before).field("after", &CellLook::after); }
+void CellLook::describe(ClassBuilder<CellLook>& c) { c.field("worked", &CellLook::worked); }
 
 namespace {
 template <class T>

@@ -15,17 +15,17 @@
 namespace tillmark {
 
 // A cell that stays where it is when worked (a tool only switches its trigger
-// off): `before` while the trigger is on, then `after` for good.
+// off): once its trigger is off, the renderer on the cell takes `worked`.
 class CellLook : public Script {
 public:
-    Handle<GameObject> before;
-    Handle<GameObject> after;
+    std::shared_ptr<Material> worked;
     void start() override;
     void update() override;
     static void describe(ClassBuilder<CellLook>& c);
 
 private:
     Handle<BoxCollider> trigger_;
+    Handle<Renderer> look_;
 };
 
 // The ripe crop of the game mode on every cell under `cells`: each cell's own

@@ -10,26 +10,25 @@ namespace {
 
 struct FieldLook : WorldFixture {};
 
-TEST_F(FieldLook, AWorkedCellShowsItsAfterLookForGood) {
+TEST_F(FieldLook, AWorkedCellShowsItsWorkedLookForGood) {
     GameObject& cell = at("Cell", {}, "plough");
     auto& trigger = cell.addComponent<BoxCollider>();
     trigger.isTrigger = true;
-    GameObject& before = host.engine().createObject("Before", &cell);
-    GameObject& after = host.engine().createObject("After", &cell);
-    auto& look = cell.addComponent<CellLook>();
-    look.before = &before;
-    look.after = &after;
+    auto& look = cell.addComponent<Renderer>();
+    auto dry = std::make_shared<Material>(), wet = std::make_shared<Material>();
+    look.sharedMaterial = dry;
+    auto& cellLook = cell.addComponent<CellLook>();
+    cellLook.worked = wet;
     frames(2);
-    EXPECT_TRUE(before.activeSelf());
-    EXPECT_FALSE(after.activeSelf());
-    trigger.setEnabled(false);  // what the spraying counter does to a counted cell
+    EXPECT_EQ(look.sharedMaterial, dry);
+    trigger.setEnabled(false);  // what the watering counter does to a counted cell
     frames(1);
-    EXPECT_FALSE(before.activeSelf());
-    EXPECT_TRUE(after.activeSelf());
-    EXPECT_FALSE(look.enabled());
+    EXPECT_EQ(look.sharedMaterial, wet);
+    EXPECT_FALSE(cellLook.enabled());
     trigger.setEnabled(true);  // nothing brings the old look back
+    look.sharedMaterial = dry;
     frames(1);
-    EXPECT_TRUE(after.activeSelf());
+    EXPECT_EQ(look.sharedMaterial, dry);
 }
 
 TEST_F(FieldLook, EveryCellTakesTheCropOfTheMode) {

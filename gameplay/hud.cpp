@@ -34,12 +34,12 @@ void DriveHud::show(const Handle<Text>& label, const std::string& text) {
 void DriveHud::update() {
     GameObject* v = vehicle_.get();
     if (!v) return;
-    const auto* body = v->getComponent<Rigidbody>();
+    const Rigidbody* body = vehicle_.body();
     const Vec3 velocity = body ? body->velocity() : Vec3{};
     // Over the ground: a bump or a drop does not show as speed.
     kmh = Vec3{velocity.x, 0, velocity.z}.length() * 3.6f;
     const float along = Vec3::dot(velocity, v->transform().forward());
-    const auto* drive = v->getComponent<DrivenVehicle>();
+    const DrivenVehicle* drive = vehicle_.drive();
     const bool backPedal = drive && drive->throttle < 0;
     reverse = along < -kStandingStill || (along < kStandingStill && backPedal);
     char text[32];
@@ -94,10 +94,10 @@ void eachUnder(GameObject& root, F&& f) {
     for (GameObject* child : root.children()) eachUnder(*child, f);
 }
 
-bool worked(const GameObject* cell) {
-    if (!cell || !cell->activeInHierarchy() || cell->pendingDestroy()) return true;
-    const auto* box = cell->getComponent<BoxCollider>();
-    return box && !box->enabled();
+// Cut away, or switched off by the tool that counted it.
+bool worked(const Handle<BoxCollider>& trigger) {
+    const BoxCollider* box = trigger.get();
+    return !box || !box->gameObject().activeInHierarchy() || box->gameObject().pendingDestroy() || !box->enabled();
 }
 
 }  // namespace
@@ -150,12 +150,15 @@ void FarmMap::start() {
     if (level >= 1 && static_cast<std::size_t>(level) <= fields.size())
         if (GameObject* f = fields[static_cast<std::size_t>(level - 1)].get())
             for (GameObject* cell : f->children())
-                if (cell->getComponent<BoxCollider>()) {
-                    cells_.push_back(cell);
+                if (auto* box = cell->getComponent<BoxCollider>()) {
+                    cells_.push_back(box);
                     Vec3 p = cell->transform().position();
                     cellAt_.push_back({p.x, p.z});
                 }
+    vehicleImage_ = vehicleMark ? vehicleMark->getComponent<Image>() : nullptr;
+    targetImage_ = targetMark ? targetMark->getComponent<Image>() : nullptr;
     sinceRepaint_ = repaintSeconds;  // at the first frame
+    painted_ = {};
 }
 
 Vec2 FarmMap::toMap(Vec2 world, Vec2 centre) const {
@@ -169,24 +172,35 @@ void FarmMap::repaint(const GameObject& vehicle) {
     const Vec3 p = vehicle.transform().position();
     const Vec2 centre{p.x, p.z};
     const float perPixel = metresAcross / static_cast<float>(pixels);
+    int count = 0;
+    for (const Handle<BoxCollider>& c : cells_) count += worked(c) ? 1 : 0;
+    // Nothing to paint anew while the vehicle stays within its pixel and no cell was worked.
+    const Painted now{static_cast<int>(std::floor(centre.x / perPixel)), static_cast<int>(std::floor(centre.y / perPixel)), count};
+    if (now == painted_) return;
+    painted_ = now;
+    workedCells = count;
     const Color32 outside = colour32(ground);
-    std::vector<Color32> px(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels));
-    for (int y = 0; y < pixels; ++y)
-        for (int x = 0; x < pixels; ++x) {
-            float wx = centre.x + (static_cast<float>(x) + 0.5f - static_cast<float>(pixels) / 2) * perPixel;
-            float wz = centre.y - (static_cast<float>(y) + 0.5f - static_cast<float>(pixels) / 2) * perPixel;
-            int gx = static_cast<int>(std::floor(wx - worldMin.x)), gz = static_cast<int>(std::floor(wz - worldMin.y));
-            bool in = gx >= 0 && gz >= 0 && gx < world_.width && gz < world_.height;
-            px[static_cast<std::size_t>(y * pixels + x)] =
-                in ? world_.px[static_cast<std::size_t>(gz * world_.width + gx)] : outside;
-        }
+    std::vector<int> column(static_cast<std::size_t>(pixels)), row(static_cast<std::size_t>(pixels));
+    for (int i = 0; i < pixels; ++i) {
+        const float offset = (static_cast<float>(i) + 0.5f - static_cast<float>(pixels) / 2) * perPixel;
+        const int gx = static_cast<int>(std::floor(centre.x + offset - worldMin.x));
+        const int gz = static_cast<int>(std::floor(centre.y - offset - worldMin.y));
+        column[static_cast<std::size_t>(i)] = gx >= 0 && gx < world_.width ? gx : -1;
+        row[static_cast<std::size_t>(i)] = gz >= 0 && gz < world_.height ? gz * world_.width : -1;
+    }
+    std::vector<Color32> px(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels), outside);
+    for (int y = 0; y < pixels; ++y) {
+        const int r = row[static_cast<std::size_t>(y)];
+        if (r < 0) continue;
+        for (int x = 0; x < pixels; ++x)
+            if (const int c = column[static_cast<std::size_t>(x)]; c >= 0)
+                px[static_cast<std::size_t>(y * pixels + x)] = world_.px[static_cast<std::size_t>(r + c)];
+    }
     // The cells, a pixel short of their spacing so the rows show.
     const Color32 todo = colour32(fieldColor), done = colour32(workedColor);
     const int half = std::max(1, static_cast<int>(1.2f / perPixel));
-    workedCells = 0;
     for (std::size_t i = 0; i < cells_.size(); ++i) {
-        const bool isWorked = worked(cells_[i].get());
-        workedCells += isWorked ? 1 : 0;
+        const bool isWorked = worked(cells_[i]);
         Vec2 m = toMap(cellAt_[i], centre);
         for (int y = static_cast<int>(m.y) - half; y < static_cast<int>(m.y) + half; ++y)
             for (int x = static_cast<int>(m.x) - half; x < static_cast<int>(m.x) + half; ++x)
@@ -202,15 +216,13 @@ void FarmMap::place(GameObject& vehicle) {
     if (!frame || !look) return;
     const Vec2 size = look->size;
     const float toWidget = size.x / static_cast<float>(pixels);
-    auto put = [&](GameObject* mark, Vec2 mapPixel) {
-        auto* w = mark ? mark->getComponent<Image>() : nullptr;
-        if (!w) return;
-        w->position = {mapPixel.x * toWidget - w->size.x / 2, mapPixel.y * toWidget - w->size.y / 2};
+    auto put = [&](Image* w, Vec2 mapPixel) {
+        if (w) w->position = {mapPixel.x * toWidget - w->size.x / 2, mapPixel.y * toWidget - w->size.y / 2};
     };
     const Vec3 p = vehicle.transform().position();
     const Vec2 centre{p.x, p.z};
     GameObject* mark = vehicleMark.get();
-    put(mark, toMap(centre, centre));
+    put(vehicleImage_.get(), toMap(centre, centre));
     // The picture's arrow points up (north); a yaw turns it clockwise on screen.
     if (mark) mark->transform().setLocalRotation(Quat::angleAxis(-vehicle.transform().eulerAngles().y, {0, 0, 1}));
     if (arrowOwner_.get() != &vehicle) {
@@ -229,7 +241,7 @@ void FarmMap::place(GameObject& vehicle) {
     Vec2 d{m.x - c, m.y - c};
     float far = std::max(std::fabs(d.x), std::fabs(d.y));
     if (far > edge) m = {c + d.x * edge / far, c + d.y * edge / far};
-    put(targetMark.get(), m);
+    put(targetImage_.get(), m);
 }
 
 void FarmMap::update() {

@@ -8,6 +8,7 @@
 #include "gameplay/player_vehicle.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/registry.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -77,8 +78,16 @@ private:
     Vec2 toMap(Vec2 world, Vec2 centre) const;
     Raster world_;
     std::shared_ptr<Texture2D> picture_;
-    std::vector<Handle<GameObject>> cells_;
+    // What the last repaint showed: the vehicle's pixel and the cells worked.
+    struct Painted {
+        int x = 0, z = 0, worked = -1;
+        friend bool operator==(const Painted&, const Painted&) = default;
+    };
+    std::vector<Handle<BoxCollider>> cells_;  // the cells' triggers, and where they stand
     std::vector<Vec2> cellAt_;
+    Handle<Image> vehicleImage_;
+    Handle<Image> targetImage_;
+    Painted painted_;
     float sinceRepaint_ = 0;
     PlayerVehicle vehicle_;
     Handle<DirectionArrow> arrow_;  // the direction arrow of `arrowOwner_`

@@ -9,15 +9,6 @@
 
 namespace tillmark {
 
-namespace {
-
-bool pedalHeld(const GameObject& vehicle) {
-    const auto* d = vehicle.getComponent<DrivenVehicle>();
-    return d && d->throttle != 0 && !d->brake;
-}
-
-}  // namespace
-
 float VehicleRecovery::rideHeight(const GameObject& vehicle) {
     float height = 0;
     for (GameObject* child : vehicle.children())
@@ -38,10 +29,11 @@ void VehicleRecovery::update() {
     if (!v) return;
     const Transform& t = v->transform();
     tilt = std::acos(std::clamp(t.up().y, -1.0f, 1.0f)) * kRad2Deg;
-    const auto* body = v->getComponent<Rigidbody>();
+    const Rigidbody* body = vehicle_.body();
     const float speed = body ? body->velocity().length() : 0.0f;
+    const DrivenVehicle* drive = vehicle_.drive();
     // A prompt's brake hold and a pause are not the player being stuck.
-    const bool trying = pedalHeld(*v) && BrakeButton::heldTorque() <= 0;
+    const bool trying = drive && drive->throttle != 0 && !drive->brake && BrakeButton::heldTorque() <= 0;
     stuckFor = trying && speed < stuckSpeed ? stuckFor + static_cast<float>(Time::deltaTime()) : 0.0f;
     offered = tilt >= tippedAngle || stuckFor >= stuckSeconds;
     setActive(button, offered);
@@ -73,7 +65,7 @@ void VehicleRecovery::Reset() {
     Vec3 ground = at.position();
     v->transform().setPosition({ground.x, ground.y + rideHeight(*v), ground.z});
     v->transform().setRotation(Quat::euler({0, at.eulerAngles().y, 0}));
-    if (auto* body = v->getComponent<Rigidbody>()) {
+    if (Rigidbody* body = vehicle_.body()) {
         body->setVelocity({});
         body->setAngularVelocity({});
     }
