@@ -5,7 +5,6 @@
 
 #include "core/shared_services.hpp"
 #include "platform/input/input.hpp"
-#include "platform/physics/physics.hpp"
 
 namespace tillmark {
 
@@ -75,11 +74,8 @@ struct ViewChoice {
     View view = View::Chase;
 };
 View& chosenView() { return Engine::current().state<ViewChoice>().view; }
-}  // namespace
 
-View ViewSwitch::current() { return chosenView(); }
-
-const char* ViewSwitch::name(View v) {
+const char* viewName(View v) {
     switch (v) {
         case View::Chase: return "Chase";
         case View::Cab: return "Cab";
@@ -87,6 +83,7 @@ const char* ViewSwitch::name(View v) {
     }
     return "";
 }
+}  // namespace
 
 void ViewSwitch::Next() {
     View& v = chosenView();
@@ -118,7 +115,7 @@ void ViewSwitch::show() {
         setActive(own->high, false);
     }
     setActive(high, view == View::Field);
-    if (Text* t = label.get()) t->text = std::string("View: ") + name(view);
+    if (Text* t = label.get()) t->text = std::string("View: ") + viewName(view);
 }
 
 void ViewSwitch::describe(ClassBuilder<ViewSwitch>& c) {

@@ -7,8 +7,8 @@
 
 #include "gameplay/player_vehicle.hpp"
 #include "platform/engine/engine.hpp"
-#include "platform/physics/physics.hpp"
 #include "platform/engine/registry.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace tillmark {
@@ -114,8 +114,6 @@ public:
 
     void update() override;
     void Next();
-    static View current();
-    static const char* name(View v);
     static void describe(ClassBuilder<ViewSwitch>& c);
 
 private:

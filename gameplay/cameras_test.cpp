@@ -194,9 +194,10 @@ TEST_F(Views, ALevelWithoutAFieldCameraLooksFromHighAboveTheVehicle) {
     GuiManagers::lvlNumber = 2;
     ViewSwitch& s = viewSwitch();
     frames(1);
-    while (ViewSwitch::current() != View::Field) s.Next();
-    EXPECT_EQ(shown(), "HighCamera");
     s.Next();
+    s.Next();
+    EXPECT_EQ(label.getComponent<Text>()->text, "View: Field");
+    EXPECT_EQ(shown(), "HighCamera");
 }
 
 TEST_F(Views, TheChaseViewTurnsRoundWhileTheVehicleBacks) {

@@ -211,9 +211,8 @@ void FarmMap::repaint(const GameObject& vehicle) {
 }
 
 void FarmMap::place(GameObject& vehicle) {
-    GameObject* frame = image ? &image->gameObject() : nullptr;
     Image* look = image.get();
-    if (!frame || !look) return;
+    if (!look) return;
     const Vec2 size = look->size;
     const float toWidget = size.x / static_cast<float>(pixels);
     auto put = [&](Image* w, Vec2 mapPixel) {
