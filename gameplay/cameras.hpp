@@ -1,8 +1,15 @@
 #pragma once
 // Gameplay cameras: two chase cameras that swing in behind their target with
-// damping, a fixed camera that keeps its target in view, and an orbiting one.
+// damping, a fixed camera that keeps its target in view, an orbiting one, and
+// the player's choice of view in a level.
+#include <string>
+#include <vector>
+
+#include "gameplay/player_vehicle.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/registry.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace tillmark {
 
@@ -71,6 +78,49 @@ public:
     float rotationangle = 0.5f;  // degrees per frame
     void update() override;
     static void describe(ClassBuilder<Cameramove>& c);
+};
+
+// A vehicle's own cameras: the chase camera, the cab view and a high view that
+// follows it. The chase camera trails `pivot`, which turns round while the
+// vehicle reverses, so the camera swings out ahead and looks where it goes.
+class VehicleViews : public Script {
+public:
+    Handle<GameObject> chase;
+    Handle<GameObject> cab;
+    Handle<GameObject> high;
+    Handle<GameObject> pivot;
+    float reverseSpeed = 1.0f;  // metres a second backwards before the view turns round
+    bool reversing = false;
+
+    void start() override;
+    void update() override;
+    static void describe(ClassBuilder<VehicleViews>& c);
+
+private:
+    Handle<Rigidbody> body_;
+};
+
+// The views the player switches between with the camera button and the C key,
+// in this order; the choice holds for the rest of the run.
+enum class View { Chase, Cab, Field };
+
+// Shows the chosen view of the player's vehicle: its chase camera, its cab, or
+// the high camera of the level's field (`fieldViews[L - 1]`, or the vehicle's
+// own high camera where a level has none).
+class ViewSwitch : public Script {
+public:
+    std::vector<Handle<GameObject>> fieldViews;
+    Handle<Text> label;  // names the view on the camera button
+
+    void update() override;
+    void Next();
+    static void describe(ClassBuilder<ViewSwitch>& c);
+
+private:
+    void show();
+    PlayerVehicle vehicle_;
+    Handle<GameObject> shown_;  // the vehicle whose cameras were set last
+    View shownView_ = View::Chase;
 };
 
 }  // namespace tillmark

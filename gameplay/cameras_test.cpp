@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "core/shared_services.hpp"
+#include "gameplay/world_fixture_test.hpp"
+#include "platform/input/input.hpp"
+
 namespace tillmark {
 namespace {
 
@@ -116,6 +120,103 @@ TEST_F(ChaseCameraTest, TheOrbitCameraCirclesByAFixedAnglePerFrameEvenWhilePause
     EXPECT_NEAR(p.y, 4, 1e-4);
     EXPECT_NEAR(p.z, 2, 1e-2);
     EXPECT_LT(lookError(), 1e-3);
+}
+
+
+// The player's vehicle with its three cameras, and a level with a field camera.
+struct Views : WorldFixture {
+    GameObject& vehicle = at("Tractor", {0, 1, 0}, "Player");
+    Rigidbody& body = vehicle.addComponent<Rigidbody>();
+    GameObject& pivot = host.engine().createObject("ChaseTarget", &vehicle);
+    GameObject& chase = at("ChaseCamera", {0, 5, -10});
+    GameObject& cab = host.engine().createObject("CabCamera", &vehicle);
+    GameObject& high = host.engine().createObject("HighCamera", &vehicle);
+    GameObject& fieldView = at("FieldView", {0, 60, 0});
+    VehicleViews& own = vehicle.addComponent<VehicleViews>();
+    GameObject& label = at("Label", {});
+
+    Views() {
+        vehicle.addComponent<BoxCollider>();
+        body.useGravity = false;
+        own.chase = &chase;
+        own.cab = &cab;
+        own.high = &high;
+        own.pivot = &pivot;
+        cab.setActive(false);
+        high.setActive(false);
+        fieldView.setActive(false);
+        label.addComponent<Text>();
+    }
+    ViewSwitch& viewSwitch() {
+        auto& s = at("Cameras", {}).addComponent<ViewSwitch>();
+        s.fieldViews = {&fieldView, nullptr};
+        s.label = label.getComponent<Text>();
+        return s;
+    }
+    std::string shown() {
+        std::string s;
+        for (GameObject* c : {&chase, &cab, &high, &fieldView})
+            if (c->activeSelf()) s += (s.empty() ? "" : "+") + c->name();
+        return s;
+    }
+    void press(const char* key) {
+        Input::keyDown(key);
+        frames(1);
+        Input::keyUp(key);
+        frames(1);
+    }
+};
+
+TEST_F(Views, TheCameraButtonAndTheCKeyGoRoundTheViewsAndTheChoiceOutlivesTheScene) {
+    GuiManagers::lvlNumber = 1;
+    ViewSwitch& s = viewSwitch();
+    frames(1);
+    EXPECT_EQ(shown(), "ChaseCamera");
+    EXPECT_EQ(label.getComponent<Text>()->text, "View: Chase");
+    s.Next();
+    EXPECT_EQ(shown(), "CabCamera");
+    press("c");
+    EXPECT_EQ(shown(), "FieldView");
+    EXPECT_EQ(label.getComponent<Text>()->text, "View: Field");
+    // The next scene's switch starts from the same choice.
+    destroy(s.gameObject());
+    frames(1);
+    chase.setActive(true);
+    fieldView.setActive(false);
+    viewSwitch();
+    frames(1);
+    EXPECT_EQ(shown(), "FieldView");
+    press("c");
+    EXPECT_EQ(shown(), "ChaseCamera");
+}
+
+TEST_F(Views, ALevelWithoutAFieldCameraLooksFromHighAboveTheVehicle) {
+    GuiManagers::lvlNumber = 2;
+    ViewSwitch& s = viewSwitch();
+    frames(1);
+    s.Next();
+    s.Next();
+    EXPECT_EQ(label.getComponent<Text>()->text, "View: Field");
+    EXPECT_EQ(shown(), "HighCamera");
+}
+
+TEST_F(Views, TheChaseViewTurnsRoundWhileTheVehicleBacks) {
+    frames(2);
+    auto pivotYaw = [&] { return pivot.transform().localEulerAngles().y; };
+    body.setVelocity({0, 0, -0.5f});  // creeping back: not yet
+    frames(1);
+    EXPECT_FALSE(own.reversing);
+    body.setVelocity({0, 0, -3});
+    frames(1);
+    EXPECT_TRUE(own.reversing);
+    EXPECT_NEAR(pivotYaw(), 180, 1e-3);
+    body.setVelocity({0, 0, 0.3f});  // stopping and rolling on a little keeps it
+    frames(1);
+    EXPECT_TRUE(own.reversing);
+    body.setVelocity({0, 0, 2});
+    frames(1);
+    EXPECT_FALSE(own.reversing);
+    EXPECT_NEAR(pivotYaw(), 0, 1e-3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gameplay/level_controller.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -47,6 +48,8 @@ void gameScript::start() {
     onetimeC = false;
     setActive(loadingpanel, false);
 }
+
+void gameScript::takeTime(float seconds) { totalTime = std::max(0.0f, totalTime - seconds); }
 
 void gameScript::update() {
     if (Prefs::getInt(keys::completeBG) == keys::kRaised) {

@@ -46,6 +46,8 @@ public:
     void lateloading();
     void restartt();
     void UpdateLevelTimer(float secondsLeft);
+    // Takes seconds off the countdown (a vehicle put back on the road), never below 0.
+    void takeTime(float seconds);
     Sequence failedads();
     Sequence pausedbanner();
 

@@ -128,22 +128,22 @@ TEST(Console, BadScriptsStopWithCodeTwoNamingTheProblem) {
         {"load #1e30", "load #N takes a whole number from 0 to 2147483647, not 1e30"},
         // Children.
         {"load GamePlay\nexpect active /Levels/#8 == true", "/Levels has 8 children: no child #8"},
-        {"load GamePlay\nexpect active /Levels/Level1/#3/#221 == true",
-         "/Levels/Level1/#3 has 221 children: no child #221"},
+        {"load GamePlay\nexpect active /Levels/Level1/#3/#1/#221 == true",
+         "/Levels/Level1/#3/#1 has 220 children: no child #221"},
         {"load GamePlay\nexpect active /Levels/#x == true", "a child index (/Levels/#x) takes a whole number"},
         {"load GamePlay\nexpect active /Levels/#-1 == true", "a child index (/Levels/#-1) takes a whole number"},
         {"load GamePlay\nexpect count /Nowhere/# == 0", "no object at path /Nowhere"},
         {"load GamePlay\nexpect count gameScript.totalTime/# == 0", "gameScript.totalTime holds no object"},
         {"load GamePlay\nclick /Canvas/PausePanel/#9", "/Canvas/PausePanel has 4 children: no child #9"},
         // Rotations, looks, colours.
-        {"load GamePlay\nexpect rotation /Barn.y == 400", "rotations read from 0 to 360 degrees: '400' is not one"},
-        {"load GamePlay\nexpect rotation /Barn.y < nan", "'nan' is not a finite number"},
+        {"load GamePlay\nexpect rotation /Map/Buildings/Barn.y == 400", "rotations read from 0 to 360 degrees: '400' is not one"},
+        {"load GamePlay\nexpect rotation /Map/Buildings/Barn.y < nan", "'nan' is not a finite number"},
         {"expect pref k == inf", "'inf' is not a finite number"},
         {"load GamePlay\nexpect rotation /Nowhere.y == 0", "no object at path /Nowhere"},
-        {"load GamePlay\nexpect texture /Ground:1 == \"grass\"", "/Ground's renderer has 1 material: no material 1"},
-        {"load GamePlay\nexpect shared /Ground:1e30 == true", "a material index (/Ground:1e30) takes a whole number"},
+        {"load GamePlay\nexpect texture /Map/Ground:1 == \"grass\"", "/Map/Ground's renderer has 1 material: no material 1"},
+        {"load GamePlay\nexpect shared /Map/Ground:1e30 == true", "a material index (/Map/Ground:1e30) takes a whole number"},
         {"load GamePlay\nexpect texture /Canvas == \"\"", "/Canvas has no renderer"},
-        {"load GamePlay\nexpect colour /Ground == \"#FFFFFFFF\"", "/Ground has no image"},
+        {"load GamePlay\nexpect colour /Map/Ground == \"#FFFFFFFF\"", "/Map/Ground has no image"},
         {"load GamePlay\nexpect colour /Canvas/PauseButton == \"#FFF\"", "colours read as \"#RRGGBBAA\""},
         // Pointers.
         {"touch down nan 10", "touch X takes a number from -100000 to 100000, not nan"},
@@ -219,21 +219,21 @@ TEST(Console, ScenesByQuotedNameAndBuildIndexSwitchAtOnce) {
 TEST(Console, TexturesOfSharedAndOwnMaterials) {
     auto [code, out] = runScript(R"(
 load GamePlay
-expect texture /Ground == "meadow"
-expect shared /Ground == true
-repaint /Ground checker
-expect texture /Ground == "checker"
-expect shared /Ground == false
-expect shared /Ground:0 == false
+expect texture /Map/Ground == "meadow"
+expect shared /Map/Ground == true
+repaint /Map/Ground checker
+expect texture /Map/Ground == "checker"
+expect shared /Map/Ground == false
+expect shared /Map/Ground:0 == false
 # The shared material is as it was for every other renderer on it.
-set field /Road:Renderer.material "ground"
-expect texture /Road == "meadow"
-expect shared /Road == true
-print texture /Ground:0
-print shared /Ground
+set field /Map/Roads/FieldRoad/FieldRoad0:Renderer.material "ground"
+expect texture /Map/Roads/FieldRoad/FieldRoad0 == "meadow"
+expect shared /Map/Roads/FieldRoad/FieldRoad0 == true
+print texture /Map/Ground:0
+print shared /Map/Ground
 )");
     EXPECT_EQ(code, 0) << out;
-    EXPECT_NE(out.find("texture /Ground:0 = \"checker\"\nshared /Ground = false\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("texture /Map/Ground:0 = \"checker\"\nshared /Map/Ground = false\n"), std::string::npos) << out;
 }
 
 TEST(Console, LinksClipboardAndVolumeReadWhatTheGameAskedFor) {

@@ -3,7 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.hpp"
+
 namespace tillmark {
+
+namespace {
+
+// The animators and animations of a run that are enabled now, in the order they were.
+struct MotionParts {
+    std::vector<Handle<Animator>> animators;
+    std::vector<Handle<Animation>> animations;
+};
+
+MotionParts& parts() { return Engine::current().state<MotionParts>(); }
+
+template <class T>
+void forget(std::vector<Handle<T>>& list, const T* part) {
+    std::erase_if(list, [part](const Handle<T>& h) { return !h || h.get() == part; });
+}
+
+}  // namespace
 
 float AnimationClip::localTime(float t) const {
     if (length <= 0) return 0;
@@ -93,19 +112,35 @@ void Animation::advance(double dt) {
         if (!s.playing) continue;
         const AnimationClip& c = clips[i];
         s.time += static_cast<float>(dt) * s.speed;
+        // A clip played once stops at whichever end it runs to.
+        bool ended = false;
+        if (c.wrap == AnimationClip::Wrap::Once) {
+            ended = s.speed >= 0 ? s.time >= c.length : s.time <= 0;
+            s.time = std::clamp(s.time, 0.0f, c.length);
+        }
         float t = c.localTime(s.time);
         Transform& tr = transform();
         if (!c.position.empty()) tr.setLocalPosition(sampleKeys(c.position, t));
         if (!c.rotation.empty()) tr.setLocalEulerAngles(sampleKeys(c.rotation, t));
         if (!c.scale.empty()) tr.setLocalScale(sampleKeys(c.scale, t));
-        if (c.wrap == AnimationClip::Wrap::Once && s.time >= c.length) s.playing = false;
+        if (ended) s.playing = false;
     }
+}
+
+AnimationState* Animation::defaultState() {
+    if (clips.empty()) return nullptr;
+    return (*this)[clip.empty() ? clips.front().name : clip];
 }
 
 void Animation::awake() { makeStates(); }
 
 void Animation::onEnable() {
+    if (Engine::exists()) parts().animations.push_back(this);
     if (playAutomatically) play();
+}
+
+void Animation::onDisable() {
+    if (Engine::exists()) forget(parts().animations, this);
 }
 
 void Animation::describe(ClassBuilder<Animation>& c) {
@@ -129,17 +164,48 @@ bool Animator::getBool(const std::string& name) const {
 }
 
 void Animator::apply() {
-    if (stateParameter.empty()) return;
     Animation* anim = gameObject().getComponent<Animation>();
-    int i = getInteger(stateParameter);
-    if (!anim || i < 0 || i >= static_cast<int>(stateClips.size())) return;
-    if (!anim->isPlaying(stateClips[static_cast<std::size_t>(i)])) anim->play(stateClips[static_cast<std::size_t>(i)]);
-    if (AnimationState* s = (*anim)[stateClips[static_cast<std::size_t>(i)]]) s->speed = speed;
+    if (!anim) return;
+    if (!stateParameter.empty()) {
+        int i = getInteger(stateParameter);
+        if (i >= 0 && i < static_cast<int>(stateClips.size())) {
+            const std::string& name = stateClips[static_cast<std::size_t>(i)];
+            if (!anim->isPlaying(name)) anim->play(name);
+            if (AnimationState* s = (*anim)[name]) s->speed = speed;
+        }
+    }
+    if (!speedParameter.empty()) {
+        float v = getFloat(speedParameter);
+        AnimationState* s = anim->defaultState();
+        if (!s || v == 0) return;
+        // Set again whenever it changes, so a clip at its end plays back from there.
+        if (s->speed != speed * v || !s->playing) {
+            s->speed = speed * v;
+            anim->play(s->name);
+        }
+    }
+}
+
+void Animator::onEnable() {
+    if (Engine::exists()) parts().animators.push_back(this);
+}
+
+void Animator::onDisable() {
+    if (Engine::exists()) forget(parts().animators, this);
 }
 
 void Animator::describe(ClassBuilder<Animator>& c) {
     c.field("speed", &Animator::speed).field("stateParameter", &Animator::stateParameter);
-    c.field("stateClips", &Animator::stateClips);
+    c.field("stateClips", &Animator::stateClips).field("speedParameter", &Animator::speedParameter);
+}
+
+void stepMotion(Engine& engine, double dt) {
+    MotionParts& p = engine.state<MotionParts>();
+    // By index: applying may enable parts.
+    for (std::size_t i = 0; i < p.animators.size(); ++i)
+        if (Animator* a = p.animators[i].get()) a->apply();
+    for (std::size_t i = 0; i < p.animations.size(); ++i)
+        if (Animation* a = p.animations[i].get()) a->advance(dt);
 }
 
 namespace {

@@ -11,7 +11,6 @@
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/registry.hpp"
-#include "platform/engine/run_list.hpp"
 
 namespace tillmark {
 
@@ -40,7 +39,7 @@ struct AnimationState {
     bool playing = false;
 };
 
-class Animation : public Component, public RunListed<Animation> {
+class Animation : public Component {
 public:
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip; the first one when empty
@@ -57,8 +56,12 @@ public:
     // Moves time on by dt seconds and poses the object.
     void advance(double dt);
 
+    // The default clip's state (the first clip's when none is named), or null.
+    AnimationState* defaultState();
+
     void awake() override;
     void onEnable() override;
+    void onDisable() override;
     static void describe(ClassBuilder<Animation>& c);
 
 private:
@@ -69,11 +72,14 @@ private:
 // Parameters by name, as the scene's state machine reads them. An int
 // parameter can pick the clip of the animation on the same object: with
 // `stateParameter` set, value i plays `stateClips[i]` at the animator's speed.
-class Animator : public Component, public RunListed<Animator> {
+// A float parameter can drive the default clip: with `speedParameter` set, a
+// value v other than 0 plays it at v times the animator's speed (-1 backwards).
+class Animator : public Component {
 public:
     float speed = 1;
     std::string stateParameter;
     std::vector<std::string> stateClips;
+    std::string speedParameter;
 
     void setFloat(const std::string& name, float v) { floats_[name] = v; }
     float getFloat(const std::string& name) const;
@@ -84,8 +90,10 @@ public:
     void setTrigger(const std::string& name) { bools_["trigger:" + name] = true; }
     void resetTrigger(const std::string& name) { bools_.erase("trigger:" + name); }
     bool getTrigger(const std::string& name) const { return getBool("trigger:" + name); }
-    // Called every frame: follows the state parameter.
+    // Called every frame: follows the state and speed parameters.
     void apply();
+    void onEnable() override;
+    void onDisable() override;
     static void describe(ClassBuilder<Animator>& c);
 
 private:
@@ -104,5 +112,10 @@ struct FieldTraits<AnimationClip> {
         return false;
     }
 };
+
+// Once a frame, before the scripts' update: the enabled animators follow their
+// parameters, then the enabled animations move on by `dt`. Only the parts that
+// are enabled are visited, however many objects the scene holds.
+void stepMotion(Engine& engine, double dt);
 
 }  // namespace tillmark

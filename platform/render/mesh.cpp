@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/render/field_meshes.hpp"
 #include "platform/render/mesh_toolkit.hpp"
 #include "platform/render/models.hpp"
 
@@ -25,12 +26,11 @@ void MeshData::computeBounds() {
     }
 }
 
+int gridCells(float metres) { return std::clamp(static_cast<int>(std::ceil(metres / 25.0f)), 1, 64); }
+
 namespace {
 
 constexpr int kRoundSegments = 20;
-
-// Few, big cells: a software renderer pays for every thin far-off triangle.
-int gridCells(float metres) { return std::clamp(static_cast<int>(std::ceil(metres / 25.0f)), 1, 64); }
 
 MeshData build(const std::string& name, Vec3 size) {
     MeshBuilder b;
@@ -46,6 +46,7 @@ MeshData build(const std::string& name, Vec3 size) {
         return near;
     }
     Vec3 one{1, 1, 1};
+    if (buildFieldMesh(name, size, b)) return b.finish();
     if (name == "box") {
         b.box({}, one);
     } else if (name == "cylinder") {
@@ -93,7 +94,8 @@ const char* const kNames[] = {"box", "cylinder", "cone", "sphere", "plane", "qua
 }  // namespace
 
 bool Meshes::known(const std::string& name) {
-    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames) || Models::known(name);
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames) || Models::known(name) ||
+           isFieldMesh(name);
 }
 
 std::shared_ptr<const MeshData> Meshes::get(const std::string& name, Vec3 size, std::string& error) {

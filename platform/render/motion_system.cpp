@@ -13,23 +13,9 @@ class MotionSystem : public EngineModule {
 public:
     explicit MotionSystem(Engine& engine) : engine_(engine) {}
 
-    // Animators first: each picks the clip its object's animation then plays.
-    void processInput() override {
-        double dt = engine_.deltaTime();
-        // By index: a script called from here may add one.
-        auto& animators = RunList<Animator>::of(engine_);
-        for (std::size_t i = 0; i < animators.size(); ++i)
-            if (runs(*animators[i])) animators[i]->apply();
-        auto& animations = RunList<Animation>::of(engine_);
-        for (std::size_t i = 0; i < animations.size(); ++i)
-            if (runs(*animations[i])) animations[i]->advance(dt);
-    }
+    void processInput() override { stepMotion(engine_, engine_.deltaTime()); }
 
 private:
-    static bool runs(const Component& c) {
-        const GameObject& o = c.gameObject();
-        return c.enabled() && o.activeInHierarchy() && !o.pendingDestroy();
-    }
     Engine& engine_;
 };
 

@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 
 TEST(Meshes, EveryShapeHasItsSizeUnitNormalsAndOutwardFaces) {
     const Vec3 size{2, 3, 4};
-    for (const char* name : {"box", "cylinder", "cone", "sphere", "plane", "quad", "wheel", "arrow", "roof"}) {
+    for (const char* name : {"box", "cylinder", "cone", "sphere", "plane", "quad", "wheel", "arrow", "roof", "furrows",
+                             "growth", "seedlings", "plants", "wheat", "wheat_ears", "rice", "rice_ears", "cotton",
+                             "cotton_bolls", "soyabean", "soyabean_pods", "sunflower", "sunflower_heads", "corn",
+                             "corn_cobs"}) {
         std::string error;
         auto m = Meshes::get(name, size, error);
         ASSERT_TRUE(m) << name << ": " << error;
@@ -274,6 +277,36 @@ TEST(Animation, ClipsMoveTheirObjectUnderTheirWrapMode) {
     EXPECT_FALSE(anim.isPlaying());
     EXPECT_FALSE(anim.play("Missing"));
     EXPECT_EQ(anim["Missing"], nullptr);
+}
+
+TEST(Animation, AFloatParameterPlaysTheDefaultClipForwardsAndBack) {
+    Engine engine;
+    GameObject& barrier = engine.createObject("Barrier");
+    auto& anim = barrier.addComponent<Animation>();
+    anim.playAutomatically = false;
+    anim.clips = {clipFrom(R"({ "name": "Lift", "length": 2, "wrap": "once", "rotation": [[0, 0, 0, 0], [2, 0, 0, 80]] })")};
+    auto& animator = barrier.addComponent<Animator>();
+    animator.speedParameter = "Direction";
+    stepMotion(engine, 0.5);  // no direction yet: it stays down
+    EXPECT_NEAR(barrier.transform().localEulerAngles().z, 0, 1e-3);
+    animator.setFloat("Direction", 1);
+    stepMotion(engine, 1.0);
+    EXPECT_NEAR(barrier.transform().localEulerAngles().z, 40, 1e-3);
+    stepMotion(engine, 5.0);  // held up at the end
+    EXPECT_NEAR(barrier.transform().localEulerAngles().z, 80, 1e-3);
+    animator.setFloat("Direction", -1);
+    stepMotion(engine, 0.5);  // back down from the top, not from where the clock ran to
+    EXPECT_NEAR(barrier.transform().localEulerAngles().z, 60, 1e-3);
+    stepMotion(engine, 5.0);
+    EXPECT_NEAR(barrier.transform().localEulerAngles().z, 0, 1e-3);
+    // A switched-off object's parts stand still.
+    animator.setFloat("Direction", 1);
+    barrier.setActive(false);
+    stepMotion(engine, 1.0);
+    EXPECT_NEAR(barrier.transform().localEulerAngles().z, 0, 1e-3);
+    barrier.setActive(true);
+    stepMotion(engine, 1.0);
+    EXPECT_NEAR(barrier.transform().localEulerAngles().z, 40, 1e-3);
 }
 
 TEST(Animation, ClipsInSceneDataAreCheckedAndTheAnimatorPicksTheClip) {

@@ -147,6 +147,28 @@ std::shared_ptr<Texture2D> make(const std::string& name) {
             float n = 0.85f + 0.15f * hashNoise(x, y, 3);
             return Color{furrow * n, furrow * n, furrow * n, 1};
         });
+    if (name == "cleared")
+        // Scraped soil with the odd stone and root left by the blade.
+        return paint(128, [](float, float, int x, int y) {
+            float n = 0.82f + 0.12f * hashNoise(x, y, 4) + 0.08f * hashNoise(x / 6, y / 6, 5);
+            float stone = hashNoise(x / 2, y / 2, 6) > 0.97f ? 1.35f : 1.0f;
+            return Color{n * stone, n * stone, n * stone, 1};
+        });
+    if (name == "stubble")
+        // Cut stalks in two rows across, straw between them and the soil.
+        return paint(64, [](float u, float, int x, int y) {
+            float row = std::fabs(std::fmod(u * 2, 1.0f) - 0.5f) * 2;  // 0 on a row, 1 between
+            float stalk = hashNoise(x, y, 7) > 0.45f ? 1.0f : 0.8f;
+            float k = row < 0.45f ? stalk : 0.45f + 0.1f * hashNoise(x, y, 8);
+            return Color{k, k * (row < 0.45f ? 0.92f : 0.75f), k * (row < 0.45f ? 0.62f : 0.55f), 1};
+        });
+    if (name == "marker")
+        // An arrow head pointing up, for a map's vehicle.
+        return paint(32, [](float u, float v, int, int) {
+            float half = 0.42f * v;  // wider towards the bottom of the picture (v grows upwards)
+            bool inside = v > 0.08f && v < 0.95f && std::fabs(u - 0.5f) < 0.46f - half && !(v < 0.3f && std::fabs(u - 0.5f) < 0.12f);
+            return Color{1, 1, 1, inside ? 1.0f : 0.0f};
+        });
     if (name == "circle")
         return paint(64, [](float u, float v, int, int) {
             float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 2;

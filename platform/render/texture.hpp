@@ -50,8 +50,9 @@ private:
 
 // Pictures drawn in code, shared by name: "white", "checker", "grass", "meadow"
 // (grass in patches, tiling), "dirt" (a farm track along v), "soil" (furrows),
-// "circle" (a soft disc), "wheel" (a steering wheel), "pedal", and those other
-// modules define (the menu's icons, the garage's paints and decals).
+// "cleared" (scraped soil), "stubble" (rows of cut stalks), "circle" (a soft
+// disc), "wheel" (a steering wheel), "pedal", "marker" (an arrow head), and
+// those other modules define (the menu's icons, the garage's paints and decals).
 namespace Textures {
 std::shared_ptr<Texture2D> named(const std::string& name, std::string& error);
 // A square picture of `size` pixels, each from its centre (u, v in 0..1, v up)

@@ -15,5 +15,5 @@ rm -rf "$out"
 mkdir -p "$out/screens"
 cd "$out"
 env TILLMARK_ASSETS="$assets" LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" --script "$script"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" --dt "${SCREENSHOT_DT:-0.016666666666666666}" --script "$script"
 "$check" "$@"

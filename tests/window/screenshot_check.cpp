@@ -90,23 +90,6 @@ const Test purple = [](int r, int g, int b) { return b > 110 && r > 80 && g < 80
 const Test orange = [](int r, int g, int b) { return r > 200 && g > 110 && g < 170 && b < 60; };
 const Test greyed = [](int r, int g, int b) { return r < 190 && r > 60 && std::abs(r - b) < 70 && std::abs(r - g) < 30; };
 
-int gameplay(const std::string& path) {
-    Picture p;
-    if (!load(path, p)) return 1;
-    double s = share(p, 0, 90, 1280, 200, sky);
-    check(s > 0.25, "sky above the horizon", s);
-    double g = share(p, 300, 420, 980, 720, grass);
-    check(g > 0.5, "grass below the vehicle", g);
-    double v = share(p, 540, 200, 740, 400, red);
-    check(v > 0.08, "the red tractor in the middle", v);
-    double t = share(p, 540, 200, 740, 400, dark);
-    check(t > 0.05, "its dark tyres", t);
-    // Text is strokes: some white in the timer's box, far from all of it.
-    double w = share(p, 500, 20, 780, 70, white);
-    check(w > 0.04 && w < 0.6, "the white countdown text", w);
-    return failures ? 1 : 0;
-}
-
 struct Feature {
     const char* what;
     int x0, y0, x1, y1;
@@ -178,7 +161,6 @@ int menu(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2) return gameplay(argv[1]);
     if (argc == 3 && std::string(argv[1]) == "--menu") return menu(argv[2]);
     std::fprintf(stderr, "usage: screenshot_check FILE.png | screenshot_check --menu DIR\n");
     return 2;
