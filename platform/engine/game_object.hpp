@@ -15,7 +15,7 @@ namespace tillmark {
 
 class Engine;
 class GameObject;
-class Scene;
+struct Scene;
 class Collider;
 struct Collision;
 struct ControllerColliderHit;

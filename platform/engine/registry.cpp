@@ -86,13 +86,24 @@ bool FieldTraits<int>::set(int& f, const Value& v, std::string& e) {
     return toInt(v.asDouble(), f, e);
 }
 
+namespace {
+// A float holds it: finite and within the float range (1e39 would become inf).
+bool toFloat(double d, float& out, std::string& e) {
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) {
+        e = "expected a finite number in the float range";
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+}  // namespace
+
 bool FieldTraits<float>::load(float& f, const Json& j, RefResolver&, std::string& e) {
     if (!j.isNumber()) {
         e = "expected a number";
         return false;
     }
-    f = static_cast<float>(j.asNumber());
-    return true;
+    return toFloat(j.asNumber(), f, e);
 }
 
 bool FieldTraits<float>::set(float& f, const Value& v, std::string& e) {
@@ -100,8 +111,7 @@ bool FieldTraits<float>::set(float& f, const Value& v, std::string& e) {
         e = "expected a number";
         return false;
     }
-    f = static_cast<float>(v.asDouble());
-    return true;
+    return toFloat(v.asDouble(), f, e);
 }
 
 bool FieldTraits<double>::load(double& f, const Json& j, RefResolver&, std::string& e) {
@@ -145,10 +155,9 @@ namespace {
 // what `out` held.
 bool readFloats(const Json& j, std::size_t min, std::size_t max, float* out) {
     if (!j.isArray() || j.size() < min || j.size() > max) return false;
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].isNumber()) return false;
-        out[i] = static_cast<float>(j[i].asNumber());
-    }
+    std::string unused;
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (!j[i].isNumber() || !toFloat(j[i].asNumber(), out[i], unused)) return false;
     return true;
 }
 }  // namespace

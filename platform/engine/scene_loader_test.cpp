@@ -128,6 +128,7 @@ TEST_F(SceneLoaderTest, RefusesUnknownNamesWithFileObjectAndName) {
         {R"([{"type": "LoaderProbe", "calls": [{"target": "/Obj", "method": "LoaderProbe.bmup"}]}])",
          "unknown method LoaderProbe.bmup"},
         {R"([{"type": "LoaderProbe", "count": 1.5}])", "LoaderProbe.count: expected a whole number"},
+        {R"([{"type": "LoaderProbe", "speed": 1e39}])", "LoaderProbe.speed: expected a finite number in the float range"},
         {R"([{"type": "LoaderProbe", "target": "/Nowhere"}])", "no object at path \"/Nowhere\""},
         {R"([{"type": "LoaderProbe", "calls": [{"target": "/Obj", "method": "LoaderProbe.add"}]}])",
          "LoaderProbe.add takes a whole-number argument"},

@@ -437,9 +437,12 @@ std::optional<std::string> Console::setCommand(const Args& a) {
         if (a.size() != 5) return "usage: set pref int|float|string KEY VALUE";
         auto v = parseValue(a[4]);
         const std::string key = isQuoted(a[3]) ? unquote(a[3]) : a[3];
-        if (a[2] == "int" && v && v->kind == Value::Kind::Int) {
+        // Values are checked against what the store holds, never cut down to fit.
+        constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
+        if (a[2] == "int" && v && v->kind == Value::Kind::Int && v->i >= kIntMin && v->i <= kIntMax) {
             Prefs::setInt(key, static_cast<int>(v->i));
-        } else if (a[2] == "float" && v && v->isNumber()) {
+        } else if (a[2] == "float" && v && v->isNumber() && std::isfinite(v->asDouble()) &&
+                   std::fabs(v->asDouble()) <= std::numeric_limits<float>::max()) {
             Prefs::setFloat(key, static_cast<float>(v->asDouble()));
         } else if (a[2] == "string" && v && v->kind == Value::Kind::String) {
             Prefs::setString(key, v->s);
@@ -450,14 +453,15 @@ std::optional<std::string> Console::setCommand(const Args& a) {
     }
     if (a.size() == 3 && a[1] == "level") {
         auto v = parseValue(a[2]);
-        if (!v || v->kind != Value::Kind::Int) return "set level takes a whole number";
+        if (!v || v->kind != Value::Kind::Int || v->i < 0 || v->i > std::numeric_limits<int>::max())
+            return "set level takes a whole number from 0 to 2147483647";
         if (!levelNumber_) return "the game has no level number";
         *levelNumber_ = static_cast<int>(v->i);
         return std::nullopt;
     }
     if (a.size() == 3 && a[1] == "timescale") {
         auto v = parseValue(a[2]);
-        if (!v || !v->isNumber()) return "set timescale takes a number";
+        if (!v || !v->isNumber() || !std::isfinite(v->asDouble())) return "set timescale takes a finite number";
         host_.engine().setTimeScale(v->asDouble());
         return std::nullopt;
     }
