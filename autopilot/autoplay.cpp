@@ -36,20 +36,20 @@ const char* cropName(int mode) {
     return mode >= 1 && mode <= kModes ? names[mode - 1] : "?";
 }
 
-std::optional<std::vector<Mission>> parseMissions(const std::string& spec, std::string& error) {
+std::optional<std::vector<Mission>> parseMissions(const std::string& which, std::string& error) {
     std::vector<Mission> out;
     int mode = 0, level = 0;
-    std::size_t colon = spec.find(':');
-    if (spec == "all") {
+    std::size_t colon = which.find(':');
+    if (which == "all") {
         for (int m = 1; m <= kModes; ++m)
             for (int l = 1; l <= kLevels; ++l) out.push_back({m, l});
-    } else if (colon == std::string::npos && number(spec, 1, kModes, mode)) {
+    } else if (colon == std::string::npos && number(which, 1, kModes, mode)) {
         for (int l = 1; l <= kLevels; ++l) out.push_back({mode, l});
-    } else if (colon != std::string::npos && number(spec.substr(0, colon), 1, kModes, mode) &&
-               number(spec.substr(colon + 1), 1, kLevels, level)) {
+    } else if (colon != std::string::npos && number(which.substr(0, colon), 1, kModes, mode) &&
+               number(which.substr(colon + 1), 1, kLevels, level)) {
         out.push_back({mode, level});
     } else {
-        error = "--autoplay takes all, a mode from 1 to 6, or MODE:LEVEL with a level from 1 to 8, not " + spec;
+        error = "--autoplay takes all, a mode from 1 to 6, or MODE:LEVEL with a level from 1 to 8, not " + which;
         return std::nullopt;
     }
     return out;

@@ -18,7 +18,7 @@
 namespace tillmark::autopilot {
 
 // "all" (the 48 missions), a mode "M" (its eight levels) or one level "M:L".
-std::optional<std::vector<Mission>> parseMissions(const std::string& spec, std::string& error);
+std::optional<std::vector<Mission>> parseMissions(const std::string& which, std::string& error);
 const char* cropName(int mode);
 
 struct MissionRow {

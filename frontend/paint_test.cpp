@@ -176,9 +176,9 @@ TEST_F(PaintTest, ALevelsVehicleDrivesAndWearsItsSlot) {
     Renderer& body = engine().createObject("Body", &model).addComponent<Renderer>();
     engine().createObject("Cab", &model).addComponent<Renderer>();
     vehicles::storePaint(3, 15);
-    auto& spec = tractor.addComponent<GarageVehicle>();
-    spec.slot = 3;  // open seat
-    spec.paintwork = {&body.gameObject()};
+    auto& vehicle = tractor.addComponent<GarageVehicle>();
+    vehicle.slot = 3;  // open seat
+    vehicle.paintwork = {&body.gameObject()};
     seconds(0.01);
     const vehicles::Handling h = vehicles::handling(3);
     EXPECT_FLOAT_EQ(drive.MaxMotorTorque, h.motorTorque);

@@ -127,8 +127,8 @@ TEST(EngineSound, PitchAndLoudnessRiseWithTheThrottleForEveryClass) {
         Heard full = drive(engine, out, car, 1);
         Heard back = drive(engine, out, car, 0);
         // Idling fires at idle revs: the strongest tone is the firing rate.
-        const EngineVoiceSpec& spec = sound.voice()->spec();
-        double firing = spec.idleRpm / 60.0 * spec.cylinders / 2;
+        const EngineVoiceTuning& tuning = sound.voice()->tuning();
+        double firing = tuning.idleRpm / 60.0 * tuning.cylinders / 2;
         EXPECT_NEAR(idle.frequency, firing, 3) << cls;
         EXPECT_GT(full.frequency, idle.frequency * 1.3) << cls;
         EXPECT_GT(full.rms, idle.rms * 1.3) << cls;
@@ -140,7 +140,7 @@ TEST(EngineSound, PitchAndLoudnessRiseWithTheThrottleForEveryClass) {
 }
 
 TEST(EngineSound, RevsFollowTheRoadThroughTheGearsAndTheThrottleAtRest) {
-    const EngineVoiceSpec& s = *EngineVoice::find("tractor");
+    const EngineVoiceTuning& s = *EngineVoice::find("tractor");
     struct Case {
         float throttle, speed;
         float lo, hi;  // the revs expected, as a share of idle..max

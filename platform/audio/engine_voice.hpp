@@ -10,7 +10,7 @@
 
 namespace tillmark {
 
-struct EngineVoiceSpec {
+struct EngineVoiceTuning {
     const char* name;
     int cylinders;
     float idleRpm, maxRpm;
@@ -22,17 +22,17 @@ struct EngineVoiceSpec {
 
 class EngineVoice : public SoundStream {
 public:
-    explicit EngineVoice(const EngineVoiceSpec& spec);
+    explicit EngineVoice(const EngineVoiceTuning& tuning);
     // "tractor_small", "tractor", "tractor_big", "harvester"; null for others.
-    static const EngineVoiceSpec* find(const std::string& vehicleClass);
-    const EngineVoiceSpec& spec() const { return spec_; }
+    static const EngineVoiceTuning* find(const std::string& vehicleClass);
+    const EngineVoiceTuning& tuning() const { return tuning_; }
 
     // From the game: revs a minute, throttle load 0..1, loudness 0..1.
     void set(float rpm, float load, float gain);
     void render(float* out, int frames, int rate) override;
 
 private:
-    EngineVoiceSpec spec_;
+    EngineVoiceTuning tuning_;
     std::atomic<float> rpm_, load_, gain_{1};
     // The mixer thread's own state.
     float rpmNow_, loadNow_, gainNow_ = 0;

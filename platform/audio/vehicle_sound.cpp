@@ -19,7 +19,7 @@ float speedOf(const GameObject& o) {
 }
 }  // namespace
 
-float EngineSound::targetRpm(const EngineVoiceSpec& s, float throttle, float speed) {
+float EngineSound::targetRpm(const EngineVoiceTuning& s, float throttle, float speed) {
     float range = s.maxRpm - s.idleRpm;
     // The road turns the engine through the gear it would be in: each gear
     // spans an equal share of the top speed, from a third of the range to the top.
@@ -36,10 +36,10 @@ float EngineSound::targetRpm(const EngineVoiceSpec& s, float throttle, float spe
 
 void EngineSound::onEnable() {
     voice_.reset();
-    const EngineVoiceSpec* spec = EngineVoice::find(vehicleClass);
-    if (!spec) return;
-    voice_ = std::make_shared<EngineVoice>(*spec);
-    rpm_ = spec->idleRpm;
+    const EngineVoiceTuning* tuning = EngineVoice::find(vehicleClass);
+    if (!tuning) return;
+    voice_ = std::make_shared<EngineVoice>(*tuning);
+    rpm_ = tuning->idleRpm;
     voice_->set(rpm_, 0, volume);
     Audio::backend().playStream(*this, voice_);
 }
@@ -50,9 +50,9 @@ void EngineSound::onDisable() {
 
 void EngineSound::update() {
     // A class changed since the engine started (from the console, a copy) starts the new voice.
-    if (voice_ && voice_->spec().name != vehicleClass) onEnable();
+    if (voice_ && voice_->tuning().name != vehicleClass) onEnable();
     if (!voice_) return;
-    const EngineVoiceSpec& s = voice_->spec();
+    const EngineVoiceTuning& s = voice_->tuning();
     float throttle = 0;
     if (auto* v = gameObject().getComponent<DrivenVehicle>()) throttle = v->brake ? 0.0f : std::fabs(std::clamp(v->throttle, -1.0f, 1.0f));
     float dt = static_cast<float>(Time::deltaTime());

@@ -30,7 +30,7 @@ public:
     void onDisable() override;
     void update() override;
     // The revs the engine settles at for this throttle (0..1) and speed (m/s).
-    static float targetRpm(const EngineVoiceSpec& spec, float throttle, float speed);
+    static float targetRpm(const EngineVoiceTuning& tuning, float throttle, float speed);
     static void describe(ClassBuilder<EngineSound>& c);
 
 private:
