@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     check(s > 0.08, "the free vehicle in its factory red", s);
     s = redShot.share(20, 92, 380, 590, dark);
     check(s > 0.1, "the paint shop panel on the left", s);
-    s = redShot.share(920, 100, 1250, 130, yellowText);
+    s = redShot.share(920, 116, 1250, 146, yellowText);
     check(s > 0.02, "the ratings heading on the right", s);
 
     s = camoShot.share(kX0, kY0, kX1, kY1, camouflage);
