@@ -11,7 +11,9 @@
 namespace tillmark {
 
 // A loading picture over the whole screen for 101 frames after Menuadcall;
-// its advert timings wait their frames and ask for nothing.
+// its advert timings wait their frames and ask for nothing. The entry points
+// count under the "ad" requests, as the ad manager's operations do, so that a
+// scene's buttons can be seen to reach them.
 class alladscallingsz : public Script {
 public:
     static constexpr int kLoadingFrames = 101;
@@ -22,9 +24,9 @@ public:
     void start() override { loadingbool = false; }
     void onGui() override;
     void Menuadcall();
-    void winadscall() { startSequence(winads()); }
-    void bannerads() { startSequence(banneradds()); }
-    void failadcall() { startSequence(failads()); }
+    void winadscall();
+    void bannerads();
+    void failadcall();
     static void describe(ClassBuilder<alladscallingsz>& c);
 
 private:
