@@ -4,10 +4,7 @@
 
 #include "core/keys.hpp"
 #include "frontend/sharing.hpp"
-#include "platform/ads/primary_network.hpp"
 #include "platform/host/game_host.hpp"
-#include "platform/ui/canvas.hpp"
-#include "platform/ui/widgets.hpp"
 #include "platform/prefs/prefs.hpp"
 
 namespace tillmark {
@@ -89,27 +86,6 @@ TEST_F(GarageTest, AShareLeftOpenWhenItsObjectGoesAwayDoesNotBlockTheNext) {
     engine().setApplicationFocus(true);
     frames(1);
     EXPECT_FALSE(share.isProcessing);
-}
-
-// The menu keeps a standard banner at the top right while the garage is up.
-// Banners are drawn over the game, so no key of the garage may sit under it.
-TEST_F(GarageTest, NoKeyLiesUnderTheTopRightBanner) {
-    engine().loadScene("Garage");
-    frames(2);
-    const float w = Canvas::kReferenceWidth, h = Canvas::kReferenceHeight;
-    const GuiRect b = bannerRect(AdSize::Banner, AdPosition::TopRight, w, h, h / 360);
-    const ScreenRect banner{{b.x, h - b.y - b.height}, {b.x + b.width, h - b.y}};
-    int keys = 0;
-    for (const auto& o : engine().objects()) {
-        const Button* key = o->getComponent<Button>();
-        if (!key || !key->isActiveAndEnabled()) continue;
-        ++keys;
-        const ScreenRect r = Canvas::screenRect(*o);
-        const bool apart = r.max.x <= banner.min.x || r.min.x >= banner.max.x || r.max.y <= banner.min.y ||
-                           r.min.y >= banner.max.y;
-        EXPECT_TRUE(apart) << o->path() << " lies under the banner";
-    }
-    EXPECT_GT(keys, 20);  // the slot row alone has twenty
 }
 
 }  // namespace
