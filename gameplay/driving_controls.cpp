@@ -111,14 +111,20 @@ void CruiseControl::Toggle() {
     if (!drive || drive->currentSpeed < 1) return;
     cruising = true;
     targetSpeed = std::min(drive->currentSpeed, drive->topSpeed);
-    written_ = drive->throttle;
     show();
+}
+
+bool CruiseControl::acceleratorHeld() const {
+    GameObject* pedal = accelerator.get();
+    PedalButton* onScreen = pedal && pedal->activeInHierarchy() ? pedal->getComponent<PedalButton>() : nullptr;
+    return (onScreen && onScreen->pressed) || Input::getKey("up") || Input::getKey("w") ||
+           Input::padAxis("righttrigger") > 0.05f;
 }
 
 void CruiseControl::release() {
     cruising = false;
-    // Lift the accelerator cruise held, not one another control holds now.
-    if (DrivenVehicle* v = player_.drive(); v && v->throttle == written_ && written_ > 0) v->throttle = 0;
+    // Lift the accelerator cruise held, not one the player holds now.
+    if (DrivenVehicle* v = player_.drive(); v && v->throttle > 0 && !acceleratorHeld()) v->throttle = 0;
     show();
 }
 
@@ -129,10 +135,8 @@ void CruiseControl::update() {
         auto* drive = dynamic_cast<DriveController*>(player_.drive());
         if (!drive || drive->throttle < 0 || drive->brake || BrakeButton::heldTorque() > 0) {
             release();
-        } else if (drive->throttle == written_ || drive->throttle == 0) {
-            // Unless the accelerator is down right now, cruise has it.
-            written_ = drive->currentSpeed < targetSpeed ? 1.0f : 0.0f;
-            drive->throttle = written_;
+        } else if (!acceleratorHeld()) {
+            drive->throttle = drive->currentSpeed < targetSpeed ? 1.0f : 0.0f;
         }
     }
     show();
@@ -147,6 +151,7 @@ void CruiseControl::show() {
 
 void CruiseControl::describe(ClassBuilder<CruiseControl>& c) {
     c.field("label", &CruiseControl::label)
+        .field("accelerator", &CruiseControl::accelerator)
         .field("lamp", &CruiseControl::lamp)
         .field("key", &CruiseControl::key)
         .field("onText", &CruiseControl::onText)

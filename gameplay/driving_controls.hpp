@@ -74,11 +74,13 @@ private:
 
 // Cruise holds the accelerator at the speed the vehicle had when it was
 // switched on (no more than its top speed). The brake pedal, a brake hold (the
-// brake button, a task prompt) or the toggle release it; the accelerator
-// pressed meanwhile drives as usual and cruise takes over again when it lifts.
+// brake button, a task prompt) or the toggle release it; an accelerator held
+// meanwhile (the pedal, Up or W, the right trigger) drives as usual and cruise
+// takes over again when it lifts.
 class CruiseControl : public Script {
 public:
     Handle<Text> label;
+    Handle<GameObject> accelerator;  // the on-screen pedal
     Handle<Image> lamp;
     std::string key = "k";
     std::string onText = "CRUISE\nON";
@@ -95,8 +97,8 @@ public:
 private:
     void release();
     void show();
+    bool acceleratorHeld() const;
     PlayerVehicle player_;
-    float written_ = 0;  // the throttle cruise wrote last
     bool shownState_ = true;
 };
 
