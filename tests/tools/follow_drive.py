@@ -5,8 +5,15 @@
 # running error of the angles the physics reads is kept near zero.
 #
 # Run from the build folder:
-#   python3 ../tests/tools/follow_drive.py keys|buttons SOURCE.txt OUT.txt HEADER.txt
-# HEADER.txt holds the comment lines the new scenario starts with.
+#   python3 ../tests/tools/follow_drive.py keys|buttons|cruise SOURCE.txt OUT.txt HEADER.txt
+# HEADER.txt holds the comment lines the new scenario starts with. "cruise"
+# steers on the keys and, on the field, lets cruise (the K key) hold the
+# accelerator: while it does, the drive follows the recorded path by place,
+# not by time, since cruise keeps its own speed, and the recorded pedal
+# presses but the accelerator's come where the recording had them on the path.
+# A brake releases cruise and the drive goes on by time from there (the turns
+# on the headlands, on the pedals); once the accelerator has brought the
+# vehicle back to the field's speed, K again and the foot comes off.
 import sys, subprocess, os, math, tempfile
 scheme, src, dst, header = sys.argv[1:5]
 env=dict(os.environ, TILLMARK_ASSETS=os.path.abspath('../assets'))
@@ -46,7 +53,7 @@ ACCEL=(1185,130); BRAKE=(1045,115)        # the pedals'
 def steer_cmds(prev, new):
     c=[]
     if prev==new: return c
-    if scheme=='keys':
+    if scheme!='buttons':
         if prev: c.append('key up '+('left' if prev<0 else 'right'))
         if new: c.append('key down '+('left' if new<0 else 'right'))
     else:
@@ -60,16 +67,17 @@ def steps(a, ts):
     a+=min(ts/60,0.333); n=0
     while a+1e-9>=0.02: a-=0.02; n+=1
     return n, a
-state=0; A=0.0; E=0.0; g=0
+state=0; A=0.0; E=0.0
 pose=None; prevpos=None
 KH=6  # wheel degrees per degree of heading off the recorded one
 KL=8  # wheel degrees per metre beside the recorded path
-def frame():
-    global state, A, E, g, acc, pose, prevpos
+def frame(r):
+    """One frame steering for recorded frame r; returns the vehicle's place."""
+    global state, A, E, acc, pose, prevpos
     ts=float(ask('timescale')[0]); w,_=steps(acc,ts)
-    T=ref[g][0]
-    if pose and g>0:
-        rx,rz,ryaw=ref[g-1][1],ref[g-1][3],ref[g-1][4]
+    T=ref[r][0]
+    if pose and r>0:
+        rx,rz,ryaw=ref[r-1][1],ref[r-1][3],ref[r-1][4]
         x,z,yaw=pose
         herr=(ryaw-yaw+540)%360-180
         fx,fz=math.sin(math.radians(yaw)),math.cos(math.radians(yaw))
@@ -92,22 +100,69 @@ def frame():
     yaw=float(ask('rotation /Vehicles/Tractor2.world.y')[0])
     prevpos=(pose[0],pose[1]) if pose else None
     pose=(p[0],p[2],yaw)
-    g+=1
+
+# The recorded drive's commands, each with the number of frames run before it.
+events=[]; f=0
 for line in open(src):
     l=line.rstrip('\n')
     if l.startswith('#') or not l: continue
+    if l.startswith('frames'): f+=int(l.split()[1]); continue
+    events.append((f,l))
+
+field_start='expect pref allfollow == 200'
+field_checks=('expect pref fasalkatti','expect pref allfollow == 300')
+cruising=False; k_up=False; cruise_frames=0; field_frames=0; accel=False
+field_speed=0  # the speed the vehicle came onto the field at: cruise holds it there
+def speed(): return float(ask('field /Vehicles/Tractor2:TractorControlFLAT.currentSpeed')[0])
+def handle(l, on_field):
+    global state, pose, k_up, accel
     if l.startswith('set pref int modeselectionz'):
-        send('set pref int controlScheme %d'%(2 if scheme=='keys' else 1))
-    if l.startswith('touch'): continue
-    if scheme=='buttons' and l in pedal_map: send(pedal_map[l]); continue
-    if l.startswith('frames'):
-        for i in range(int(l.split()[1])): frame()
-        continue
+        send('set pref int controlScheme %d'%(1 if scheme=='buttons' else 2))
+    if l.startswith('touch'): return
+    if scheme=='buttons' and l in pedal_map: send(pedal_map[l]); return
+    if scheme=='cruise' and l.startswith(field_checks): return  # the field's end is checked where it comes
+    if on_field:
+        if l in ('key down up','key up up') and (cruising or l==('key down up' if accel else 'key up up')): return
     if l.startswith('seconds'):
         for c in steer_cmds(state,0): send(c)
         state=0
     send(l)
+    if l in ('key down up','key up up'): accel=l=='key down up'
     if l.startswith('load'): pose=None
+
+i=0; g=0; j=0; path=False; field=False
+while True:
+    if k_up: send('key up k'); k_up=False
+    due=j if path else g
+    while i<len(events) and events[i][0]<=due:
+        l=events[i][1]; i+=1
+        handle(l, field)
+        if scheme=='cruise' and l==field_start:
+            field=True; field_speed=speed()
+    if not field and g>=len(ref): break
+    r=min(j+1 if path else g, len(ref)-1)
+    frame(r)
+    if not path: g+=1
+    if field:
+        cruising=ask('field CruiseControl.cruising')[0]=='true'
+        field_frames+=1; cruise_frames+=cruising
+        if cruising and field_frames%600==0: send('expect field CruiseControl.cruising == true')
+        if path:
+            x,z=pose[0],pose[1]
+            j=min(range(j,min(j+120,len(ref)-1)+1), key=lambda r: math.hypot(ref[r][1]-x,ref[r][3]-z))
+            if not cruising: path=False; g=j+1
+        elif cruising:
+            path=True; j=g
+        elif accel and field_speed and speed()>=field_speed and not k_up:
+            send('key down k'); k_up=True
+            send('key up up'); accel=False
+        if field_frames%300==0:
+            sys.stderr.write('field frame %d: recorded frame %d, cruise %s, at %.1f %.1f\n'%(field_frames,j if path else g,cruising,pose[0],pose[1]))
+        if field_frames>20000: raise SystemExit('the field took too long')
+        if ask('pref allfollow')[0]=='300':
+            field=False
+            if path: path=False; g=j+1
+            send('expect pref allfollow == 300'); send('expect pref fasalkatti >= 210')
 game.stdin.close(); rc=game.wait()
 merged=[]
 for c in out:
@@ -115,5 +170,5 @@ for c in out:
         merged[-1]='frames %d'%(int(merged[-1].split()[1])+1)
     else: merged.append(c)
 open(dst,'w').write(open(header).read()+'\n'.join(merged)+'\n')
-print('game exit', rc, 'frames', g, 'lines', len(merged))
+print('game exit', rc, 'lines', len(merged), 'field frames', field_frames, 'with cruise on', cruise_frames)
 sys.exit(rc)
