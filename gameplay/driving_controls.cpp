@@ -167,19 +167,26 @@ void ControlsHint::start() {
     if (Prefs::getInt(keys::controlsHintShown) != 0) return;
     GameObject* p = panel.get();
     if (!p) return;
-    std::size_t scheme = static_cast<std::size_t>(ControlScheme::chosen());
-    std::string lines = scheme < schemeTexts.size() ? schemeTexts[scheme] : std::string();
-    if (Input::padConnected()) lines += "\n" + padText;
-    lines += "\n" + footer;
-    if (Text* t = text.get()) t->text = lines;
     p->setActive(true);
     shownFor_ = 0;
+    showText(Input::padConnected());
     // Seen once is enough, even when the level is left before it goes.
     Prefs::setInt(keys::controlsHintShown, 1);
 }
 
+void ControlsHint::showText(bool withPad) {
+    withPad_ = withPad;
+    std::size_t scheme = static_cast<std::size_t>(ControlScheme::chosen());
+    std::string lines = scheme < schemeTexts.size() ? schemeTexts[scheme] : std::string();
+    if (withPad) lines += "\n" + padText;
+    lines += "\n" + footer;
+    if (Text* t = text.get()) t->text = lines;
+}
+
 void ControlsHint::update() {
     if (shownFor_ < 0) return;
+    // A pad plugged in or out while the hint is up changes what it lists.
+    if (Input::padConnected() != withPad_) showText(!withPad_);
     // Real time: a prompt that stops the clock must not keep the hint up.
     shownFor_ += static_cast<float>(Time::unscaledDeltaTime());
     if (shownFor_ < seconds) return;

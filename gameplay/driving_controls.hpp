@@ -120,7 +120,9 @@ public:
     static void describe(ClassBuilder<ControlsHint>& c);
 
 private:
+    void showText(bool withPad);
     float shownFor_ = -1;  // below 0: not shown
+    bool withPad_ = false;
 };
 
 }  // namespace tillmark
