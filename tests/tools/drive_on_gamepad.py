@@ -35,10 +35,8 @@ def axis_for(angle):
     return min((unbits(b+d) for d in range(-40,41)), key=lambda x: abs(wheel(x)-t))
 lines=[l.rstrip('\n') for l in open(src)]
 out=[]; k=0; pending=None
-header=True
 for l in lines:
-    if header and l.startswith('#'): continue
-    header=False
+    if l.startswith('#'): continue
     if l.startswith('frames') or l.startswith('seconds'):
         out.append(l)
         if pending is not None:
@@ -61,7 +59,8 @@ for l in lines:
         # press in the last frame before the click.
         j=max(i for i,o in enumerate(out) if o.startswith('frames'))
         n=int(out[j].split()[1])
-        out[j:j+1]=(['frames %d'%(n-1)] if n>1 else [])+['pad button a down','frames 1','pad button a up']
+        out[j:j+1]=(['frames %d'%(n-1)] if n>1 else [])+['pad button a down','frames 1','pad button a up',
+                                                           'expect active /Canvas/PromptPanel == false']
         continue
     out.append(l)
 open(dst,'w').write(open(header).read()+'\n'.join(out)+'\n')

@@ -112,6 +112,7 @@ for line in open(src):
 field_start='expect pref allfollow == 200'
 field_checks=('expect pref fasalkatti','expect pref allfollow == 300')
 cruising=False; k_up=False; cruise_frames=0; field_frames=0; accel=False
+pending_checks=[]  # sent after the next frame
 field_speed=0  # the speed the vehicle came onto the field at: cruise holds it there
 def speed(): return float(ask('field /Vehicles/Tractor2:TractorControlFLAT.currentSpeed')[0])
 def handle(l, on_field):
@@ -128,7 +129,12 @@ def handle(l, on_field):
         state=0
     send(l)
     if l in ('key down up','key up up'): accel=l=='key down up'
-    if l.startswith('load'): pose=None
+    if l.startswith('load'):
+        pose=None
+        # The scheme's controls, and only they, are on screen once the level runs.
+        on_screen=scheme=='buttons'
+        pending_checks.extend(['expect active /Canvas/SteerButtons == %s'%str(on_screen).lower(),
+                               'expect active /Canvas/Accelerator == %s'%str(on_screen).lower()])
 
 i=0; g=0; j=0; path=False; field=False
 while True:
@@ -142,6 +148,8 @@ while True:
     if not field and g>=len(ref): break
     r=min(j+1 if path else g, len(ref)-1)
     frame(r)
+    for c in pending_checks: send(c)
+    pending_checks.clear()
     if not path: g+=1
     if field:
         cruising=ask('field CruiseControl.cruising')[0]=='true'
