@@ -129,7 +129,7 @@ void CruiseControl::release() {
 }
 
 void CruiseControl::update() {
-    if (Input::getKeyDown(key)) Toggle();
+    if (Input::getKeyDown(key) || Input::padButtonDown("rightshoulder")) Toggle();
     if (cruising) {
         player_.get();
         auto* drive = dynamic_cast<DriveController*>(player_.drive());

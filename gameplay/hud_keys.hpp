@@ -1,7 +1,7 @@
 #pragma once
 // The Back key (Escape on a desktop) presses the first of its buttons that is
 // shown and pressable: on the driving screen, Resume while paused, else Pause.
-// The gamepad's buttons press HUD buttons the same way.
+// Gamepad buttons press HUD buttons the same way.
 #include <string>
 #include <vector>
 
