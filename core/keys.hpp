@@ -55,6 +55,14 @@ inline constexpr const char* soundd = "soundd";
 inline constexpr const char* Sound = "Sound";
 inline constexpr const char* pppoliciy = "pppoliciy";
 
+// Controls: the scheme on screen (kSchemeWheel, kSchemeButtons, kSchemeKeyboard)
+// and whether the controls hint has been shown
+inline constexpr const char* controlScheme = "controlScheme";
+inline constexpr const char* controlsHintShown = "controlsHintShown";
+inline constexpr int kSchemeWheel = 0;
+inline constexpr int kSchemeButtons = 1;
+inline constexpr int kSchemeKeyboard = 2;
+
 // Online score board
 inline constexpr const char* savename = "savename";
 inline constexpr const char* gameover = "gameover";

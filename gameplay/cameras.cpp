@@ -92,7 +92,7 @@ void ViewSwitch::Next() {
 }
 
 void ViewSwitch::update() {
-    if (Input::getKeyDown("c")) Next();
+    if (Input::getKeyDown("c") || Input::padButtonDown("y")) Next();
     // Sets the cameras again whenever the vehicle changes (the level setup shows it).
     if (vehicle_.get() != shown_.get() || shownView_ != chosenView()) show();
 }

@@ -37,7 +37,7 @@ void VehicleRecovery::update() {
     stuckFor = trying && speed < stuckSpeed ? stuckFor + static_cast<float>(Time::deltaTime()) : 0.0f;
     offered = tilt >= tippedAngle || stuckFor >= stuckSeconds;
     setActive(button, offered);
-    if (Input::getKeyDown("r")) Reset();
+    if (Input::getKeyDown("r") || Input::padButtonDown("b")) Reset();
 }
 
 GameObject* VehicleRecovery::nearestRoadPoint(Vec3 from) const {

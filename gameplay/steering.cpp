@@ -77,6 +77,18 @@ void SteeringScriptCS::turnHeld(float degrees) {
     wheelAngle = std::clamp(wheelAngle + degrees, -maximumSteeringAngle, maximumSteeringAngle);
 }
 
+void SteeringScriptCS::holdAt(float value) {
+    wheelBeingHeld = true;
+    wheelAngle = std::clamp(value, -1.0f, 1.0f) * maximumSteeringAngle;
+}
+
+void SteeringScriptCS::showPicture(bool shown) {
+    if (!UI_Element) return;
+    if (!shown && UI_Element->enabled()) letGo();  // a finger on it lets go with it
+    UI_Element->setEnabled(shown);
+    if (auto* events = UI_Element->gameObject().getComponent<EventTrigger>()) events->setEnabled(shown);
+}
+
 void SteeringScriptCS::update() {
     if (!wheelBeingHeld && wheelAngle != 0) {
         float step = wheelReleasedSpeed * static_cast<float>(Time::deltaTime());

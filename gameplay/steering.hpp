@@ -32,6 +32,11 @@ public:
     // Keys turn the wheel as a held finger would; letting go springs it back.
     void turnHeld(float degrees);
     void letGo() { wheelBeingHeld = false; }
+    // A stick sets the wheel where it points (-1..1 of the full turn) and holds it there.
+    void holdAt(float value);
+    // The steering buttons and the keyboard turn a wheel the player does not
+    // see: its picture hides and takes no touches, its value goes on.
+    void showPicture(bool shown);
 
     void start() override;
     void update() override;

@@ -413,6 +413,28 @@ std::optional<std::string> Console::command(const Args& a) {
             Input::keyUp(a[2]);
         return std::nullopt;
     }
+    if (c == "pad") {
+        // The gamepad as the player's input: plugged in or out, a stick or trigger, a button.
+        const char* usage = "usage: pad connect|disconnect, pad axis NAME VALUE, pad button NAME down|up";
+        if (a.size() == 2 && (a[1] == "connect" || a[1] == "disconnect")) {
+            Input::padConnection(a[1] == "connect");
+            return std::nullopt;
+        }
+        if (a.size() == 4 && a[1] == "axis") {
+            if (!Pad::isAxis(a[2])) return "pad axis: no axis " + a[2];
+            bool trigger = a[2] == "lefttrigger" || a[2] == "righttrigger";
+            double v = 0;
+            if (auto e = numberIn(a[3], trigger ? 0 : -1, 1, "pad axis", v)) return e;
+            Input::padAxisMoved(a[2], static_cast<float>(v));
+            return std::nullopt;
+        }
+        if (a.size() == 4 && a[1] == "button" && (a[3] == "down" || a[3] == "up")) {
+            if (!Pad::isButton(a[2])) return "pad button: no button " + a[2];
+            Input::padButtonChanged(a[2], a[3] == "down");
+            return std::nullopt;
+        }
+        return usage;
+    }
     if (c == "type") {
         if (a.size() != 2 || !isQuoted(a[1])) return "usage: type \"TEXT\"";
         Input::textInput(unquote(a[1]));

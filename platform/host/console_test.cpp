@@ -159,6 +159,15 @@ TEST(Console, BadScriptsStopWithCodeTwoNamingTheProblem) {
         {"mouse down right 10 -1e30", "mouse Y takes a number from -100000 to 100000"},
         {"wheel 1e30", "wheel takes a number from -1000 to 1000, not 1e30"},
         {"wheel nan", "wheel takes a number from -1000 to 1000, not nan"},
+        // The gamepad.
+        {"pad", "usage: pad connect|disconnect"},
+        {"pad axis leftx", "usage: pad connect|disconnect"},
+        {"pad axis wheel 0.5", "pad axis: no axis wheel"},
+        {"pad axis leftx 1.5", "pad axis takes a number from -1 to 1, not 1.5"},
+        {"pad axis righttrigger -0.5", "pad axis takes a number from 0 to 1, not -0.5"},
+        {"pad axis lefty nan", "pad axis takes a number from -1 to 1, not nan"},
+        {"pad button turbo down", "pad button: no button turbo"},
+        {"pad button a held", "usage: pad connect|disconnect"},
     };
     for (const Case& c : cases) {
         auto [code, out] = runScript(c.line);

@@ -1,6 +1,7 @@
 #include "platform/input/input.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@ struct State {
     std::vector<Touch> touches;
     std::vector<PointerChange> changes;
     std::set<std::string, std::less<>> held, pressed, released;
+    bool padConnected = false;
+    std::map<std::string, float, std::less<>> padAxes;
+    std::set<std::string, std::less<>> padHeld, padPressed, padReleased;
     bool buttons[3] = {false, false, false};
     bool buttonsDown[3] = {false, false, false};
     Vec2 mouse{};
@@ -30,6 +34,13 @@ struct State {
 };
 
 State& state() { return Engine::current().state<State>(); }
+
+constexpr std::string_view kPadAxes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+constexpr std::string_view kPadButtons[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick",
+                                            "rightstick", "leftshoulder", "rightshoulder", "dpup",
+                                            "dpdown", "dpleft", "dpright"};
+
+bool isTrigger(std::string_view axis) { return axis == "lefttrigger" || axis == "righttrigger"; }
 
 Touch* findTouch(int id) {
     for (Touch& t : state().touches)
@@ -59,6 +70,18 @@ float Input::getAxis(std::string_view name) {
     return 0;
 }
 
+bool Pad::isAxis(std::string_view n) { return std::ranges::find(kPadAxes, n) != std::end(kPadAxes); }
+bool Pad::isButton(std::string_view n) { return std::ranges::find(kPadButtons, n) != std::end(kPadButtons); }
+
+bool Input::padConnected() { return state().padConnected; }
+float Input::padAxis(std::string_view n) {
+    auto it = state().padAxes.find(n);
+    return it == state().padAxes.end() ? 0.0f : it->second;
+}
+bool Input::padButton(std::string_view n) { return state().padHeld.contains(n); }
+bool Input::padButtonDown(std::string_view n) { return state().padPressed.contains(n); }
+bool Input::padButtonUp(std::string_view n) { return state().padReleased.contains(n); }
+
 const std::string& Input::inputString() { return state().typed; }
 bool Input::heldByOverlay() { return state().heldThisFrame; }
 void Input::holdForOverlay(bool held) { state().overlayUp = held; }
@@ -73,6 +96,14 @@ void Input::mouseMoved(Vec2 p) { state().queue.push_back({RawEvent::MouseMove, 0
 void Input::mouseWheel(float notches) { state().queue.push_back({RawEvent::Wheel, 0, {}, {}, false, notches}); }
 void Input::textInput(std::string_view t) { state().queue.push_back({RawEvent::Text, 0, {}, std::string(t), false}); }
 
+void Input::padConnection(bool connected) { state().queue.push_back({RawEvent::PadConnect, 0, {}, {}, connected}); }
+void Input::padAxisMoved(std::string_view axis, float value) {
+    state().queue.push_back({RawEvent::PadAxis, 0, {}, std::string(axis), false, value});
+}
+void Input::padButtonChanged(std::string_view button, bool down) {
+    state().queue.push_back({RawEvent::PadButton, 0, {}, std::string(button), down});
+}
+
 void Input::beginFrame() {
     State& s = state();
     s.heldThisFrame = s.overlayUp;
@@ -86,6 +117,8 @@ void Input::beginFrame() {
     s.typed.clear();
     s.pressed.clear();
     s.released.clear();
+    s.padPressed.clear();
+    s.padReleased.clear();
     for (bool& d : s.buttonsDown) d = false;
     s.scroll = 0;
     Vec2 mouseBefore = s.mouse;
@@ -141,6 +174,28 @@ void Input::beginFrame() {
             case RawEvent::MouseMove: s.mouse = e.position; break;
             case RawEvent::Wheel: s.scroll += e.notches; break;
             case RawEvent::Text: s.typed += e.key; break;
+            case RawEvent::PadConnect:
+                s.padConnected = e.down;
+                if (!e.down) {
+                    // A pad pulled out mid-turn must not leave its stick or pedal held.
+                    s.padAxes.clear();
+                    s.padReleased.insert(s.padHeld.begin(), s.padHeld.end());
+                    s.padHeld.clear();
+                }
+                break;
+            case RawEvent::PadAxis:
+                if (s.padConnected && Pad::isAxis(e.key))
+                    s.padAxes[e.key] = std::isfinite(e.notches) ? std::clamp(e.notches, isTrigger(e.key) ? 0.0f : -1.0f, 1.0f) : 0.0f;
+                break;
+            case RawEvent::PadButton:
+                if (!s.padConnected || !Pad::isButton(e.key)) break;
+                if (e.down) {
+                    if (!s.padHeld.contains(e.key)) s.padPressed.insert(e.key);
+                    s.padHeld.insert(e.key);
+                } else if (s.padHeld.erase(e.key)) {
+                    s.padReleased.insert(e.key);
+                }
+                break;
         }
     }
     // Touch 0 is the mouse where there is no touch screen; keep the two in step.

@@ -33,13 +33,25 @@ struct PointerChange {
 
 // One event as a backend queued it, before the input step applies it.
 struct InputEvent {
-    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove, Wheel, Text } kind;
+    enum Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Mouse, MouseMove, Wheel, Text,
+                PadConnect, PadAxis, PadButton } kind;
     int id = 0;         // finger, or mouse button
     Vec2 position{};
-    std::string key;    // key name, or typed text
-    bool down = false;  // mouse button
-    float notches = 0;
+    std::string key;    // key name, typed text, or a gamepad's axis or button
+    bool down = false;  // mouse or gamepad button; a gamepad connected
+    float notches = 0;  // wheel notches, or a gamepad axis's value
 };
+
+// The gamepad's controls by SDL's game-controller names: axes "leftx",
+// "lefty", "rightx", "righty" (-1..1, right and down positive),
+// "lefttrigger", "righttrigger" (0..1); buttons "a", "b", "x", "y", "back",
+// "guide", "start", "leftstick", "rightstick", "leftshoulder",
+// "rightshoulder", "dpup", "dpdown", "dpleft", "dpright". Several pads act as
+// one; when the last goes, its axes rest and its buttons are let go.
+namespace Pad {
+bool isAxis(std::string_view name);
+bool isButton(std::string_view name);
+}  // namespace Pad
 
 namespace Input {
 // --- read by scripts
@@ -56,6 +68,13 @@ float mouseScrollDelta();
 // "Mouse X": horizontal pointer movement this frame; "Horizontal" and
 // "Vertical": -1, 0 or 1 from the arrow keys or A/D and W/S.
 float getAxis(std::string_view name);
+// The gamepad: connected, an axis's value (0 when none), a button held,
+// pressed this frame or let go this frame.
+bool padConnected();
+float padAxis(std::string_view name);
+bool padButton(std::string_view name);
+bool padButtonDown(std::string_view name);
+bool padButtonUp(std::string_view name);
 // Text typed this frame, "\b" for each backspace and "\n" for Return.
 const std::string& inputString();
 // Something drawn over the whole game (a full-screen advert) holds the pointer
@@ -76,6 +95,9 @@ void mouseButton(int button, bool down);
 void mouseMoved(Vec2 position);
 void mouseWheel(float notches);
 void textInput(std::string_view utf8);
+void padConnection(bool connected);
+void padAxisMoved(std::string_view axis, float value);  // clamped to the axis's range
+void padButtonChanged(std::string_view button, bool down);
 // The overlay says when it rises and goes; the next input step takes it up.
 void holdForOverlay(bool held);
 

@@ -110,6 +110,9 @@ std::string eventText(const InputEvent& e) {
         case InputEvent::MouseMove: return "mouse-move " + at();
         case InputEvent::Wheel: return "wheel " + floatText(e.notches);
         case InputEvent::Text: return "text " + hex(e.key);
+        case InputEvent::PadConnect: return e.down ? "pad-connect" : "pad-disconnect";
+        case InputEvent::PadAxis: return "pad-axis " + e.key + " " + floatText(e.notches);
+        case InputEvent::PadButton: return "pad-button " + e.key + (e.down ? " 1" : " 0");
     }
     return "";
 }
@@ -149,6 +152,27 @@ bool parseEvent(const std::vector<std::string>& w, InputEvent& e) {
     if (kind == "text" && n == 3) {
         e.kind = InputEvent::Text;
         return unhex(w[2], e.key);
+    }
+    if ((kind == "pad-connect" || kind == "pad-disconnect") && n == 2) {
+        e.kind = InputEvent::PadConnect;
+        e.down = kind == "pad-connect";
+        return true;
+    }
+    if (kind == "pad-axis" && n == 4) {
+        e.kind = InputEvent::PadAxis;
+        e.key = w[2];
+        double v = 0;
+        if (!Pad::isAxis(e.key) || !number(w[3], 1, v)) return false;
+        e.notches = static_cast<float>(v);
+        return true;
+    }
+    if (kind == "pad-button" && n == 4) {
+        e.kind = InputEvent::PadButton;
+        e.key = w[2];
+        int down = 0;
+        if (!Pad::isButton(e.key) || !whole(w[3], 0, 1, down)) return false;
+        e.down = down == 1;
+        return true;
     }
     return false;
 }

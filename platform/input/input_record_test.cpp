@@ -56,6 +56,9 @@ TEST_F(Recorder, WritesEachFramesEventsAndReadsThemBackTheSame) {
     Input::mouseButton(1, true);
     Input::mouseMoved({5, 6});
     Input::mouseWheel(-1.5f);
+    Input::padConnection(true);
+    Input::padAxisMoved("leftx", -0.123456789f);
+    Input::padButtonChanged("start", true);
     Input::pointerUp(1, {7, 8});
     Input::keyUp("up");
     Input::beginFrame();  // frame 2
@@ -73,12 +76,18 @@ TEST_F(Recorder, WritesEachFramesEventsAndReadsThemBackTheSame) {
     EXPECT_EQ(r.frames[0].events[1].key, "up");
     EXPECT_EQ(r.frames[1].index, 2u);
     EXPECT_EQ(r.frames[1].actions, (std::vector<RecordedAction>{{"choose", {"2", "5"}}}));
-    ASSERT_EQ(r.frames[1].events.size(), 7u);
+    ASSERT_EQ(r.frames[1].events.size(), 10u);
     // Floats come back to the last bit, text with its control characters.
     EXPECT_EQ(r.frames[1].events[0].position, (Vec2{0.1f, -3.3333333f}));
     EXPECT_EQ(r.frames[1].events[1].key, "a\nb\b");
     EXPECT_TRUE(r.frames[1].events[2].down);
     EXPECT_EQ(r.frames[1].events[4].notches, -1.5f);
+    EXPECT_EQ(r.frames[1].events[5].kind, InputEvent::PadConnect);
+    EXPECT_TRUE(r.frames[1].events[5].down);
+    EXPECT_EQ(r.frames[1].events[6].key, "leftx");
+    EXPECT_EQ(r.frames[1].events[6].notches, -0.123456789f);
+    EXPECT_EQ(r.frames[1].events[7].key, "start");
+    EXPECT_TRUE(r.frames[1].events[7].down);
 }
 
 TEST_F(Recorder, AReplayPutsTheRecordedEventsInPlaceOfTheLiveOnes) {
@@ -123,6 +132,11 @@ TEST(ReadRecording, RefusesWhatIsNotAWholeRecordingOfThisVersion) {
         {h + "3 key-down \nend 9\n", "not an input event"},
         {h + "3 text 6\nend 9\n", "not an input event"},
         {h + "3 fly 1 2\nend 9\n", "not an input event"},
+        {h + "3 pad-axis leftx 1.5\nend 9\n", "not an input event"},
+        {h + "3 pad-axis sideways 0.5\nend 9\n", "not an input event"},
+        {h + "3 pad-button turbo 1\nend 9\n", "not an input event"},
+        {h + "3 pad-button a 2\nend 9\n", "not an input event"},
+        {h + "3 pad-connect now\nend 9\n", "not an input event"},
         {h + "3 action\nend 9\n", "bad action"},
         {h + "end 9\n3 down 0 1 1\n", "after the end line"},
         {h + "end 9999999999\n", "end line"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/input/input.hpp"
 #include "platform/input/sdl_input.hpp"
 
@@ -40,6 +42,23 @@ SDL_Event key(bool down, SDL_Keycode k, bool repeat = false) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = k;
     e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event padAxis(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = value;
+    return e;
+}
+
+SDL_Event padButton(SDL_JoystickID pad, SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = pad;
+    e.cbutton.button = static_cast<Uint8>(button);
     return e;
 }
 
@@ -184,6 +203,76 @@ TEST_F(SdlInputTest, TypedTextComesThroughWithBackspaceAndReturn) {
     EXPECT_EQ(Input::inputString(), "Jö\b\b\n");
     Input::beginFrame();
     EXPECT_EQ(Input::inputString(), "");
+}
+
+TEST_F(SdlInputTest, GameControllersAreOneGamepadByTheirSdlNames) {
+    struct Case {
+        SDL_GameControllerAxis axis;
+        const char* name;
+    };
+    const Case axes[] = {{SDL_CONTROLLER_AXIS_LEFTX, "leftx"}, {SDL_CONTROLLER_AXIS_RIGHTY, "righty"},
+                         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, "lefttrigger"},
+                         {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, "righttrigger"}};
+    for (const Case& c : axes) {
+        EXPECT_EQ(SdlInputTranslator::padAxisName(static_cast<Uint8>(c.axis)), c.name);
+        EXPECT_TRUE(Pad::isAxis(c.name));
+    }
+    EXPECT_EQ(SdlInputTranslator::padButtonName(SDL_CONTROLLER_BUTTON_START), "start");
+    EXPECT_EQ(SdlInputTranslator::padButtonName(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "dpleft");
+    EXPECT_EQ(SdlInputTranslator::padButtonName(SDL_CONTROLLER_BUTTON_MISC1), "");
+    EXPECT_FALSE(Pad::isButton("leftx"));
+
+    // A controller the window has not opened says nothing.
+    sdl.feed(padButton(4, SDL_CONTROLLER_BUTTON_A, true));
+    Input::beginFrame();
+    EXPECT_FALSE(Input::padConnected());
+    EXPECT_FALSE(Input::padButton("a"));
+
+    // Two pads plugged in: either one drives, full travel is 1.
+    sdl.padAdded(4);
+    sdl.padAdded(7);
+    sdl.feed(padAxis(4, SDL_CONTROLLER_AXIS_LEFTX, -32768));
+    sdl.feed(padAxis(7, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384));
+    sdl.feed(padButton(7, SDL_CONTROLLER_BUTTON_A, true));
+    Input::beginFrame();
+    EXPECT_TRUE(Input::padConnected());
+    EXPECT_EQ(Input::padAxis("leftx"), -1.0f);
+    EXPECT_NEAR(Input::padAxis("righttrigger"), 0.5f, 1e-4f);
+    EXPECT_TRUE(Input::padButtonDown("a"));
+    Input::beginFrame();
+    EXPECT_FALSE(Input::padButtonDown("a"));
+    EXPECT_TRUE(Input::padButton("a"));
+
+    // One pulled out: the other is still a gamepad.
+    sdl.padRemoved(4);
+    Input::beginFrame();
+    EXPECT_TRUE(Input::padConnected());
+    EXPECT_TRUE(Input::padButton("a"));
+
+    // The last pulled out mid-turn: nothing stays held.
+    sdl.padRemoved(7);
+    Input::beginFrame();
+    EXPECT_FALSE(Input::padConnected());
+    EXPECT_EQ(Input::padAxis("leftx"), 0.0f);
+    EXPECT_EQ(Input::padAxis("righttrigger"), 0.0f);
+    EXPECT_TRUE(Input::padButtonUp("a"));
+    EXPECT_FALSE(Input::padButton("a"));
+}
+
+TEST(PadInput, AxesKeepToTheirRangeAndUnknownNamesAreNothing) {
+    Engine engine;
+    Input::padConnection(true);
+    Input::padAxisMoved("leftx", 3.0f);
+    Input::padAxisMoved("lefttrigger", -1.0f);  // a trigger does not go below rest
+    Input::padAxisMoved("righty", std::nanf(""));
+    Input::padAxisMoved("sideways", 1.0f);
+    Input::padButtonChanged("turbo", true);
+    Input::beginFrame();
+    EXPECT_EQ(Input::padAxis("leftx"), 1.0f);
+    EXPECT_EQ(Input::padAxis("lefttrigger"), 0.0f);
+    EXPECT_EQ(Input::padAxis("righty"), 0.0f);
+    EXPECT_EQ(Input::padAxis("sideways"), 0.0f);
+    EXPECT_FALSE(Input::padButton("turbo"));
 }
 
 }  // namespace

@@ -36,6 +36,48 @@ std::string SdlInputTranslator::keyName(SDL_Keycode k) {
     }
 }
 
+std::string SdlInputTranslator::padAxisName(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return "leftx";
+        case SDL_CONTROLLER_AXIS_LEFTY: return "lefty";
+        case SDL_CONTROLLER_AXIS_RIGHTX: return "rightx";
+        case SDL_CONTROLLER_AXIS_RIGHTY: return "righty";
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return "lefttrigger";
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return "righttrigger";
+        default: return {};
+    }
+}
+
+std::string SdlInputTranslator::padButtonName(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "a";
+        case SDL_CONTROLLER_BUTTON_B: return "b";
+        case SDL_CONTROLLER_BUTTON_X: return "x";
+        case SDL_CONTROLLER_BUTTON_Y: return "y";
+        case SDL_CONTROLLER_BUTTON_BACK: return "back";
+        case SDL_CONTROLLER_BUTTON_GUIDE: return "guide";
+        case SDL_CONTROLLER_BUTTON_START: return "start";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "leftstick";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "rightstick";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "leftshoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "rightshoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "dpup";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "dpdown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "dpleft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "dpright";
+        default: return {};
+    }
+}
+
+void SdlInputTranslator::padAdded(SDL_JoystickID id) {
+    if (pads_.empty()) Input::padConnection(true);
+    pads_.insert(id);
+}
+
+void SdlInputTranslator::padRemoved(SDL_JoystickID id) {
+    if (pads_.erase(id) && pads_.empty()) Input::padConnection(false);
+}
+
 int SdlInputTranslator::touchId(SDL_FingerID finger, bool create) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
     if (!create) return -1;
@@ -108,6 +150,19 @@ bool SdlInputTranslator::feed(const SDL_Event& e) {
             return true;
         }
         case SDL_TEXTINPUT: Input::textInput(e.text.text); return true;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (!pads_.contains(e.caxis.which)) return true;
+            std::string name = padAxisName(e.caxis.axis);
+            if (!name.empty()) Input::padAxisMoved(name, static_cast<float>(e.caxis.value) / 32767.0f);
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (!pads_.contains(e.cbutton.which)) return true;
+            std::string name = padButtonName(e.cbutton.button);
+            if (!name.empty()) Input::padButtonChanged(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        }
         default: return false;
     }
 }

@@ -10,7 +10,9 @@
     X(SDL_DestroyWindow) X(SDL_SetWindowMinimumSize) X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext)    \
     X(SDL_GL_SwapWindow) X(SDL_GL_SetSwapInterval) X(SDL_GL_GetProcAddress) X(SDL_GL_GetDrawableSize) X(SDL_GetWindowSize) X(SDL_PollEvent)           \
     X(SDL_GetWindowDisplayIndex) X(SDL_GetCurrentDisplayMode) X(SDL_GetPerformanceCounter)             \
-    X(SDL_GetPerformanceFrequency) X(SDL_StartTextInput) X(SDL_Delay) X(SDL_OpenURL) X(SDL_SetClipboardText)
+    X(SDL_GetPerformanceFrequency) X(SDL_StartTextInput) X(SDL_Delay) X(SDL_OpenURL) X(SDL_SetClipboardText)  \
+    X(SDL_InitSubSystem) X(SDL_GameControllerOpen) X(SDL_GameControllerClose)                          \
+    X(SDL_GameControllerGetJoystick) X(SDL_JoystickInstanceID)
 
 namespace tillmark::sdl {
 

@@ -113,6 +113,9 @@ std::unique_ptr<WindowModule> WindowModule::open(Engine& engine, const WindowOpt
         return nullptr;
     }
     m->sdl_ = s;
+    // Gamepads are welcome, not needed: without the subsystem the game still runs.
+    if (s->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::info(std::string("no gamepads: ") + s->SDL_GetError());
     s->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     s->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     s->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -172,6 +175,7 @@ WindowModule::~WindowModule() {
     SystemServices::of(engine_).setShell(nullptr);
     painter_.reset();
     renderer_.reset();
+    for (auto& [id, c] : controllers_) sdl_->SDL_GameControllerClose(c);
     if (context_) sdl_->SDL_GL_DeleteContext(context_);
     if (window_) sdl_->SDL_DestroyWindow(window_);
     setXHandlers(false);
@@ -211,10 +215,35 @@ void WindowModule::pollEvents() {
                 case SDL_WINDOWEVENT_FOCUS_LOST: engine_.setApplicationFocus(false); break;
                 default: break;
             }
+        } else if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            controllerAdded(e.cdevice.which);
+        } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            controllerRemoved(e.cdevice.which);
         } else {
             input_.feed(e);
         }
     }
+}
+
+void WindowModule::controllerAdded(int deviceIndex) {
+    // SDL reports pads already plugged in at start the same way, so this is the one way in.
+    SDL_GameController* c = sdl_->SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    SDL_JoystickID id = sdl_->SDL_JoystickInstanceID(sdl_->SDL_GameControllerGetJoystick(c));
+    if (controllers_.contains(id)) {
+        sdl_->SDL_GameControllerClose(c);
+        return;
+    }
+    controllers_[id] = c;
+    input_.padAdded(id);
+}
+
+void WindowModule::controllerRemoved(SDL_JoystickID id) {
+    auto it = controllers_.find(id);
+    if (it == controllers_.end()) return;
+    sdl_->SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    input_.padRemoved(id);
 }
 
 void WindowModule::runFrame(double dt) {

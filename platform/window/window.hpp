@@ -5,6 +5,7 @@
 // application pause and focus, and plays the sound. It joins a run only when
 // asked for in the run's options; headless runs never load SDL or OpenGL.
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ private:
     void drawScene();
     void drawUi();
     void waitForDisplay();
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(SDL_JoystickID id);
 
     Engine& engine_;
     WindowOptions options_;
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<UiPainter> painter_;
     std::unique_ptr<MixerAudio> audio_;
     SdlInputTranslator input_;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     int windowW_ = 0, windowH_ = 0, drawW_ = 0, drawH_ = 0;
     bool minimized_ = false;
     int drawCalls_ = 0;
