@@ -21,4 +21,15 @@ void build(const std::string& name, MeshBuilder& into);
 // Every model name the game knows, each variant and option spelled out.
 std::vector<std::string> names();
 
+// Where what is laid on a tractor body goes, in the model's own metres: the
+// decals on the bonnet (its top, its half width, the middle of its sides'
+// height and the flat stretch of its sides from z0 to z1) and a beacon on the
+// roof, or on the roll bar of an open seat.
+struct TractorBodyPlaces {
+    float bonnetTop, bonnetHalfWidth, bonnetSideY, bonnetZ0, bonnetZ1;
+    Vec3 roof;
+};
+// False for a name that is no tractor body.
+bool tractorBodyPlaces(const std::string& model, TractorBodyPlaces& out);
+
 }  // namespace tillmark::Models
