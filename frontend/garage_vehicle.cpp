@@ -116,8 +116,8 @@ void GarageVehicle::shape() {
     d->transform().setLocalPosition({0, l.rearWheel * 0.5f - kRearAxleY * k, 0});
     d->transform().setLocalScale({k, k, k});
     const float z = (at.bonnetZ0 + at.bonnetZ1) * 0.5f, length = at.bonnetZ1 - at.bonnetZ0;
-    const float side = std::min((at.bonnetTop - at.bonnetSideY) * 1.5f, length * 0.8f);
-    const float top = std::min(at.bonnetHalfWidth * 1.4f, length * 0.8f);
+    const float side = std::min((at.bonnetTop - at.bonnetSideY) * 1.9f, length * 0.85f);
+    const float top = std::min(at.bonnetHalfWidth * 1.7f, length * 0.85f);
     for (GameObject* decal : d->children()) {
         place(decal->findChild("Top"), {0, at.bonnetTop + 0.012f, z}, top);
         place(decal->findChild("Left"), {-at.bonnetHalfWidth - 0.012f, at.bonnetSideY, z}, side);
