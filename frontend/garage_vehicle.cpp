@@ -15,11 +15,6 @@ namespace tillmark {
 
 namespace {
 
-// What the wheel models measure across, and the body model's axles: the rear
-// one at (y 0.8, z -1.3), x +-1.1; the front one at (y 0.5, z 1.3), x +-0.95.
-constexpr float kRearModel = 1.6f, kFrontModel = 1.0f;
-constexpr float kRearAxleY = 0.8f, kRearAxleZ = -1.3f, kFrontAxleZ = 1.3f, kRearTrack = 1.1f, kFrontTrack = 0.95f;
-
 Renderer* rendererOf(GameObject* o) { return o ? o->getComponent<Renderer>() : nullptr; }
 
 bool isRear(std::size_t wheel) { return wheel >= 2; }
@@ -88,13 +83,16 @@ void GarageVehicle::drive() {
     driven_ = true;
 }
 
-// The showroom model: the body scaled so that its rear axle sits at the rear
-// wheels' height, each wheel at its axle, standing on the ground (y = 0).
+// The showroom model: the body scaled so that its rear axle stands at the
+// slot's rear wheel height, each wheel at its axle at its own size, standing
+// on the ground (y = 0); the decals and the beacon go with the body.
 void GarageVehicle::shape() {
     const vehicles::Looks& l = vehicles::looks(slot);
-    const float k = l.rearWheel / kRearModel;
+    Models::TractorBodyPlaces at;
+    if (!Models::tractorBodyPlaces(vehicles::bodyModel(slot), at)) return;
+    const float k = l.rearWheel / at.rearAcross, lift = l.rearWheel * 0.5f - at.rearWheel.y * k;
     if (GameObject* b = body.get()) {
-        b->transform().setLocalPosition({0, l.rearWheel * 0.5f - kRearAxleY * k, 0});
+        b->transform().setLocalPosition({0, lift, 0});
         if (Renderer* r = rendererOf(b)) r->meshSize = {k, k, k};
     }
     for (std::size_t i = 0; i < wheels.size() && i < 4; ++i) {
@@ -102,18 +100,15 @@ void GarageVehicle::shape() {
         Renderer* r = rendererOf(w);
         if (!w || !r) continue;
         const bool rear = isRear(i);
-        const float across = rear ? l.rearWheel : l.frontWheel, side = i % 2 == 0 ? -1.0f : 1.0f;
-        w->transform().setLocalPosition(
-            {side * (rear ? kRearTrack : kFrontTrack) * k, across * 0.5f, (rear ? kRearAxleZ : kFrontAxleZ) * k});
-        const float s = across / (rear ? kRearModel : kFrontModel);
+        const Vec3 axle = rear ? at.rearWheel : at.frontWheel;
+        const float across = rear ? l.rearWheel : l.frontWheel, side = i % 2 == 0 ? 1.0f : -1.0f;
+        w->transform().setLocalPosition({side * axle.x * k, across * 0.5f, axle.z * k});
+        const float s = across / (rear ? at.rearAcross : at.frontAcross);
         r->meshSize = {s, s, s};
     }
-    // Decals on the bonnet's top and both its sides, and the beacon on the
-    // roof: laid out in the body's metres, scaled with it.
     GameObject* d = decals.get();
-    Models::TractorBodyPlaces at;
-    if (!d || !Models::tractorBodyPlaces(vehicles::bodyModel(slot), at)) return;
-    d->transform().setLocalPosition({0, l.rearWheel * 0.5f - kRearAxleY * k, 0});
+    if (!d) return;
+    d->transform().setLocalPosition({0, lift, 0});
     d->transform().setLocalScale({k, k, k});
     const float z = (at.bonnetZ0 + at.bonnetZ1) * 0.5f, length = at.bonnetZ1 - at.bonnetZ0;
     const float side = std::min((at.bonnetTop - at.bonnetSideY) * 1.9f, length * 0.85f);

@@ -18,6 +18,7 @@ namespace tillmark::ModelKit {
 namespace {
 
 constexpr float kRearAxleY = 0.8f, kRearAxleZ = -1.3f, kFrontAxleY = 0.5f, kFrontAxleZ = 1.3f;
+constexpr float kRearTrack = 1.1f, kFrontTrack = 0.95f, kRearAcross = 1.6f, kFrontAcross = 1.0f;
 
 enum class Cab { Glass, Open, Canopy };
 
@@ -261,8 +262,8 @@ void tractorWheel(MeshBuilder& b, const std::string& variant) {
     std::size_t colon = variant.find(':');
     Color rim = kPaint;
     if (colon != std::string::npos) rimColour(variant.substr(colon + 1), rim);
-    if (rear) wheel(b, 1.6f, 0.5f, true, rim);
-    else wheel(b, 1.0f, 0.32f, false, rim);
+    if (rear) wheel(b, kRearAcross, 0.5f, true, rim);
+    else wheel(b, kFrontAcross, 0.32f, false, rim);
     b.projectUv();
 }
 
@@ -438,7 +439,16 @@ bool tractorBodyPlaces(const std::string& model, TractorBodyPlaces& out) {
     if (model.rfind(family, 0) != 0 || !ModelKit::styleOf(model.substr(family.size()), s)) return false;
     using namespace ModelKit;
     // The sides are flat between the cab and the vents.
-    out = {s.bonnetTop, s.bonnetWidth * 0.5f, (kBonnetBottom + s.bonnetTop) * 0.5f, kCabFront, s.noseZ - 0.95f, {}};
+    out = {{-kRearTrack, kRearAxleY, kRearAxleZ},
+           {-kFrontTrack, kFrontAxleY, kFrontAxleZ},
+           kRearAcross,
+           kFrontAcross,
+           s.bonnetTop,
+           s.bonnetWidth * 0.5f,
+           (kBonnetBottom + s.bonnetTop) * 0.5f,
+           kCabFront,
+           s.noseZ - 0.95f,
+           {}};
     switch (s.cab) {
         case Cab::Glass: out.roof = {0, kGlassTop + 0.2f, (kCabBack + kCabFront) * 0.5f + 0.3f}; break;
         case Cab::Canopy: out.roof = {0, kCanopyTop + 0.09f, kCabBack + 0.8f}; break;
