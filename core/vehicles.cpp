@@ -22,33 +22,52 @@ constexpr std::array<int, kSlots> kPrices = {0,      20000,  40000,  60000,  800
                                             140000, 160000, 180000, 200000, 200000, 250000, 200000,
                                             250000, 200000, 250000, 250000, 200000, 250000};
 
-constexpr Color kBlack{0.08f, 0.08f, 0.09f, 1}, kChrome{0.78f, 0.8f, 0.82f, 1}, kCream{0.93f, 0.88f, 0.74f, 1},
-    kGraphite{0.22f, 0.23f, 0.25f, 1};
-
 using S = SizeClass;
 using B = Bonnet;
+using T = BodyStyle;
 const std::array<Looks, kSlots> kLooks = {{
-    {"Sparrow 35", S::Compact, false, 0.62f, 1.05f, B::Short, 0, kBlack},
-    {"Meadow 50", S::Compact, true, 0.66f, 1.10f, B::Round, 1, kCream},
-    {"Harvest 65", S::Standard, true, 0.72f, 1.30f, B::Long, 2, kBlack},
-    {"Bluebell 70", S::Standard, false, 0.70f, 1.25f, B::Sloped, 3, kChrome},
-    {"Ironhoof 80", S::Standard, true, 0.78f, 1.40f, B::Short, 4, kGraphite},
-    {"Snowcap 85", S::Standard, true, 0.74f, 1.35f, B::Round, 5, kBlack},
-    {"Coalback 90", S::Heavy, true, 0.90f, 1.55f, B::Long, 6, kChrome},
-    {"Twin Furrow", S::Compact, false, 0.60f, 1.00f, B::Round, 7, kBlack},
-    {"Canola 100", S::Standard, true, 0.80f, 1.45f, B::Sloped, 8, kGraphite},
-    {"Riverrun 110", S::Heavy, true, 0.95f, 1.60f, B::Short, 9, kBlack},
-    {"Stripe Runner", S::Standard, false, 0.76f, 1.30f, B::Long, 10, kChrome},
-    {"Pinline 120", S::Heavy, true, 0.92f, 1.58f, B::Sloped, 11, kCream},
-    {"Checkmate 130", S::Standard, true, 0.82f, 1.42f, B::Round, 12, kBlack},
-    {"Thicket 140", S::Heavy, true, 1.00f, 1.65f, B::Long, 13, kGraphite},
-    {"Dune 145", S::Compact, false, 0.66f, 1.12f, B::Sloped, 14, kCream},
-    {"Firebrand 150", S::Standard, true, 0.84f, 1.48f, B::Short, 15, kChrome},
-    {"Tigertail 160", S::Heavy, true, 0.98f, 1.62f, B::Sloped, 16, kBlack},
-    {"Daisy 170", S::Compact, true, 0.64f, 1.08f, B::Long, 17, kBlack},
-    {"Old Rust 180", S::Standard, false, 0.74f, 1.38f, B::Round, 18, kGraphite},
-    {"Royal 200", S::Heavy, true, 1.02f, 1.70f, B::Long, 19, kChrome},
+    {"Sparrow 35", S::Compact, T::Classic, 0.62f, 1.05f, B::Short, 0, "yellow"},
+    {"Meadow 50", S::Compact, T::Utility, 0.66f, 1.10f, B::Round, 1, "white"},
+    {"Harvest 65", S::Standard, T::Utility, 0.72f, 1.30f, B::Long, 2, "yellow"},
+    {"Bluebell 70", S::Standard, T::Vintage, 0.70f, 1.25f, B::Sloped, 3, "white"},
+    {"Ironhoof 80", S::Standard, T::Heavy, 0.78f, 1.40f, B::Short, 4, "grey"},
+    {"Snowcap 85", S::Standard, T::Utility, 0.74f, 1.35f, B::Round, 5, "red"},
+    {"Coalback 90", S::Heavy, T::Heavy, 0.90f, 1.55f, B::Long, 6, "red"},
+    {"Twin Furrow", S::Compact, T::Compact, 0.60f, 1.00f, B::Round, 7, "paint"},
+    {"Canola 100", S::Standard, T::Utility, 0.80f, 1.45f, B::Sloped, 8, "green"},
+    {"Riverrun 110", S::Heavy, T::Heavy, 0.95f, 1.60f, B::Short, 9, "white"},
+    {"Stripe Runner", S::Standard, T::Classic, 0.76f, 1.30f, B::Long, 10, "red"},
+    {"Pinline 120", S::Heavy, T::Heavy, 0.92f, 1.58f, B::Sloped, 11, "paint"},
+    {"Checkmate 130", S::Standard, T::Utility, 0.82f, 1.42f, B::Round, 12, "grey"},
+    {"Thicket 140", S::Heavy, T::Heavy, 1.00f, 1.65f, B::Long, 13, "yellow"},
+    {"Dune 145", S::Compact, T::Compact, 0.66f, 1.12f, B::Sloped, 14, "white"},
+    {"Firebrand 150", S::Standard, T::Utility, 0.84f, 1.48f, B::Short, 15, "paint"},
+    {"Tigertail 160", S::Heavy, T::Heavy, 0.98f, 1.62f, B::Sloped, 16, "grey"},
+    {"Daisy 170", S::Compact, T::Utility, 0.64f, 1.08f, B::Long, 17, "green"},
+    {"Old Rust 180", S::Standard, T::Vintage, 0.74f, 1.38f, B::Round, 18, "red"},
+    {"Royal 200", S::Heavy, T::Heavy, 1.02f, 1.70f, B::Long, 19, "paint"},
 }};
+
+const char* styleName(BodyStyle s) {
+    switch (s) {
+        case BodyStyle::Classic: return "classic";
+        case BodyStyle::Utility: return "utility";
+        case BodyStyle::Compact: return "compact";
+        case BodyStyle::Heavy: return "heavy";
+        case BodyStyle::Vintage: return "vintage";
+    }
+    return "";
+}
+
+const char* bonnetName(Bonnet b) {
+    switch (b) {
+        case Bonnet::Short: return "short";
+        case Bonnet::Long: return "long";
+        case Bonnet::Sloped: return "sloped";
+        case Bonnet::Round: return "round";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -73,12 +92,33 @@ const char* sizeName(SizeClass s) {
     return "";
 }
 
+bool hasCab(BodyStyle s) { return s == BodyStyle::Utility || s == BodyStyle::Heavy; }
+
+std::string bodyModel(int slot) {
+    const Looks& l = looks(slot);
+    return std::string("tractor_body:") + styleName(l.style) + ":" + bonnetName(l.bonnet);
+}
+
+std::string wheelModel(int slot, bool rear) {
+    return std::string("tractor_wheel:") + (rear ? "rear:" : "front:") + looks(slot).rims;
+}
+
+// A value tuned for the free tractor, moved by how far a bar lies from the
+// free tractor's own: by `below` a unit of bar under it, `above` one over it.
+float fromFree(float tuned, float bar, float freeBar, float below, float above) {
+    const float d = bar - freeBar;
+    return tuned + (d < 0 ? below : above) * d;
+}
+
 Handling handling(int slot) {
     const Ratings r = kRatings.at(static_cast<std::size_t>(slot));
-    // The spread keeps every vehicle drivable: the weakest still climbs the
-    // yard's ramps, the strongest is not twice as fast.
-    return {250.0f + 300.0f * r.engine,    45.0f + 30.0f * r.engine,   100.0f + 300.0f * r.brakes,
-            14000.0f + 12000.0f * r.landinggear, 1500.0f + 2000.0f * r.comfort, 0.2f + 0.2f * r.comfort};
+    const Ratings free = kRatings[0];
+    // The free tractor is near the least a farm vehicle needs, so a weaker
+    // engine loses little (every slot still reaches 25 km/h and climbs the yard's
+    // ramps with a full trolley) and a stronger one gains up to 35 km/h.
+    return {fromFree(440, r.engine, free.engine, 200, 600), fromFree(24.8f, r.engine, free.engine, 3, 40),
+            fromFree(150, r.brakes, free.brakes, 250, 250), fromFree(20000, r.landinggear, free.landinggear, 10000, 10000),
+            fromFree(2000, r.comfort, free.comfort, 2000, 2000)};
 }
 
 std::string paintKey(int slot) { return "carpaint" + std::to_string(slot); }

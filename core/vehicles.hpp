@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/math.hpp"
-
 namespace tillmark::vehicles {
 
 inline constexpr int kSlots = 20;
@@ -25,30 +23,39 @@ std::optional<int> price(int slot);
 
 enum class SizeClass { Compact, Standard, Heavy };
 enum class Bonnet { Short, Long, Sloped, Round };
+// The body of the model: a glass cab (utility, heavy), an open seat under a
+// roll bar (classic, vintage) or under a canopy (compact).
+enum class BodyStyle { Classic, Utility, Compact, Heavy, Vintage };
 
 struct Looks {
     std::string name;
     SizeClass size;
-    bool cab;            // closed cab, or an open seat under a roll bar
-    float frontWheel;    // diameters in metres
+    BodyStyle style;
+    float frontWheel;  // diameters in metres, in the showroom
     float rearWheel;
     Bonnet bonnet;
-    int paint;           // the paint it leaves the factory in, 0..19
-    Color trim;          // grille, roof and roll bar
+    int paint;         // the paint it leaves the factory in, 0..19
+    const char* rims;  // the wheels' colour: "paint" or a colour the wheel models know
 };
 // Precondition: 0 <= slot < kSlots.
 const Looks& looks(int slot);
 const char* sizeName(SizeClass s);
+bool hasCab(BodyStyle s);
+// The models that make the slot's vehicle: "tractor_body:STYLE:BONNET" and
+// "tractor_wheel:rear|front:RIMS".
+std::string bodyModel(int slot);
+std::string wheelModel(int slot, bool rear);
 
 // Drive values, from the slot's bars: engine gives torque and top speed,
-// brakes the brake torque, comfort and landing gear the suspension.
+// brakes the brake torque, landing gear the springs and comfort the dampers. The free
+// vehicle (slot 0) drives exactly as the level's tractors were tuned; the
+// others differ from it by how far their bars differ from its own.
 struct Handling {
     float motorTorque;
     float topSpeed;
     float brakeTorque;
     float spring;
     float damper;
-    float suspensionDistance;
 };
 // Precondition: 0 <= slot < kSlots.
 Handling handling(int slot);

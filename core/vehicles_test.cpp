@@ -7,6 +7,7 @@
 
 #include "platform/host/game_host.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/render/models.hpp"
 
 namespace tillmark::vehicles {
 namespace {
@@ -55,24 +56,51 @@ TEST(Vehicles, HandlingFollowsTheBars) {
         }
 }
 
+TEST(Vehicles, FreeTractorDrivesAsTheLevelWasTuned) {
+    // The level's recorded drives were made with these values.
+    const Handling h = handling(0);
+    EXPECT_EQ(h.motorTorque, 440.0f);
+    EXPECT_EQ(h.topSpeed, 24.8f);
+    EXPECT_EQ(h.brakeTorque, 150.0f);
+    EXPECT_EQ(h.spring, 20000.0f);
+    EXPECT_EQ(h.damper, 2000.0f);
+    for (int s = 0; s < kSlots; ++s) {
+        // Wheel speed is 4.5 % under the true speed: 25 to 40 km/h on the ground.
+        EXPECT_GE(handling(s).topSpeed * 1.047f, 25.0f) << s;
+        EXPECT_LE(handling(s).topSpeed * 1.047f, 40.0f) << s;
+        EXPECT_GT(handling(s).brakeTorque, 0.0f) << s;
+    }
+}
+
 TEST(Vehicles, TwentyDifferentLooks) {
-    std::set<std::string> names;
+    std::set<std::string> names, models;
     std::set<int> paints;
     int cabs = 0;
     std::set<SizeClass> sizes;
+    std::set<BodyStyle> styles;
     for (int s = 0; s < kSlots; ++s) {
         const Looks& l = looks(s);
         names.insert(l.name);
         paints.insert(l.paint);
-        cabs += l.cab;
+        cabs += hasCab(l.style);
         sizes.insert(l.size);
+        styles.insert(l.style);
+        models.insert(bodyModel(s) + " " + wheelModel(s, true));
         EXPECT_GT(l.rearWheel, l.frontWheel) << s;
+        EXPECT_TRUE(Models::known(bodyModel(s))) << bodyModel(s);
+        EXPECT_EQ(wheelModel(s, true).rfind("tractor_wheel:rear:", 0), 0u) << s;
+        EXPECT_TRUE(Models::known(wheelModel(s, true))) << wheelModel(s, true);
+        EXPECT_TRUE(Models::known(wheelModel(s, false))) << wheelModel(s, false);
     }
     EXPECT_EQ(names.size(), 20u);
     EXPECT_EQ(paints.size(), 20u);
     EXPECT_GT(cabs, 0);
     EXPECT_LT(cabs, kSlots);
     EXPECT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(styles.size(), 5u);
+    // Even in one paint no two slots are the same model.
+    EXPECT_EQ(models.size(), 20u);
+    EXPECT_EQ(bodyModel(2), "tractor_body:utility:long");
 }
 
 TEST(Vehicles, StoredPaintOutlivesTheRun) {

@@ -206,7 +206,7 @@ void garageLabels::update() {
     const vehicles::Looks& l = vehicles::looks(s);
     if (Text* t = nameLabel.get()) t->text = l.name;
     if (Text* t = detailLabel.get())
-        t->text = std::string(vehicles::sizeName(l.size)) + (l.cab ? "  |  CAB" : "  |  OPEN SEAT") + "  |  " +
+        t->text = std::string(vehicles::sizeName(l.size)) + (vehicles::hasCab(l.style) ? "  |  CAB" : "  |  OPEN SEAT") + "  |  " +
                   std::to_string(s + 1) + " / " + std::to_string(keys::kGarageSlots);
 }
 

@@ -174,11 +174,18 @@ TEST_F(PaintTest, ALevelsVehicleDrivesAndWearsItsSlot) {
     drive.WheelRR = wheels[3];
     GameObject& model = engine().createObject("Model", &tractor);
     Renderer& body = engine().createObject("Body", &model).addComponent<Renderer>();
-    engine().createObject("Cab", &model).addComponent<Renderer>();
+    Renderer* meshes[4];
+    for (int i = 0; i < 4; ++i) meshes[i] = &engine().createObject("Mesh", &tractor).addComponent<Renderer>();
+    drive.WheelFLtransform = &meshes[0]->gameObject();
+    drive.WheelFRtransform = &meshes[1]->gameObject();
+    drive.WheelRLtransform = &meshes[2]->gameObject();
+    drive.WheelRRtransform = &meshes[3]->gameObject();
     vehicles::storePaint(3, 15);
     auto& vehicle = tractor.addComponent<GarageVehicle>();
-    vehicle.slot = 3;  // open seat
+    vehicle.slot = 3;
     vehicle.paintwork = {&body.gameObject()};
+    vehicle.body = &body.gameObject();
+    for (Renderer* m : meshes) vehicle.wheels.push_back(&m->gameObject());
     seconds(0.01);
     const vehicles::Handling h = vehicles::handling(3);
     EXPECT_FLOAT_EQ(drive.MaxMotorTorque, h.motorTorque);
@@ -189,7 +196,18 @@ TEST_F(PaintTest, ALevelsVehicleDrivesAndWearsItsSlot) {
         EXPECT_FLOAT_EQ(w->damper, h.damper);
     }
     EXPECT_EQ(textureOf(body), "paint15");
-    EXPECT_FALSE(model.findChild("Cab")->activeSelf());
+    // The slot's models, the body keeping the size it was given.
+    EXPECT_EQ(body.mesh, "tractor_body:vintage:sloped");
+    EXPECT_EQ(meshes[0]->mesh, "tractor_wheel:front:white");
+    EXPECT_EQ(meshes[3]->mesh, "tractor_wheel:rear:white");
+    EXPECT_EQ(body.meshSize, (Vec3{1, 1, 1}));
+    // Each wheel model rides where its collider's suspension has the wheel.
+    for (int i = 0; i < 4; ++i) {
+        Vec3 centre;
+        Quat turned;
+        wheels[i]->getWorldPose(centre, turned);
+        EXPECT_NEAR((meshes[i]->gameObject().transform().position() - centre).length(), 0, 1e-4) << i;
+    }
 }
 
 }  // namespace

@@ -21,4 +21,18 @@ void build(const std::string& name, MeshBuilder& into);
 // Every model name the game knows, each variant and option spelled out.
 std::vector<std::string> names();
 
+// Where what goes with a tractor body stands, in the model's own metres: the
+// wheel models' centres on the left (the right ones mirror them) for wheels of
+// the models' own size, the decals on the bonnet (its top, its half width, the
+// middle of its sides' height and the flat stretch of its sides from z0 to z1)
+// and a beacon on the roof, or on the roll bar of an open seat.
+struct TractorBodyPlaces {
+    Vec3 rearWheel, frontWheel;
+    float rearAcross, frontAcross;  // the "rear" and "front" wheel models' diameters
+    float bonnetTop, bonnetHalfWidth, bonnetSideY, bonnetZ0, bonnetZ1;
+    Vec3 roof;
+};
+// False for a name that is no tractor body.
+bool tractorBodyPlaces(const std::string& model, TractorBodyPlaces& out);
+
 }  // namespace tillmark::Models

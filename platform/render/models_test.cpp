@@ -138,8 +138,39 @@ TEST(Models, EveryModelBuildsStandingOnTheGroundWithPaintedParts) {
     EXPECT_LT(tractor->far->indices.size(), tractor->indices.size() * 2 / 3);  // a tractor far off costs well under its own
     auto big = Meshes::get("tractor_body:utility", {2, 2, 2}, error);
     EXPECT_NEAR(big->boundsMax.y, tractor->boundsMax.y * 2, 1e-3);  // the size scales a model
-    for (const char* bad : {"tractor_body", "tractor_body:", "tractor_body:spaceship", "tractor_wheel:rear:plaid", "barn:red"})
+    for (const char* bad : {"tractor_body", "tractor_body:", "tractor_body:spaceship", "tractor_wheel:rear:plaid", "barn:red",
+                            "tractor_body:utility:", "tractor_body:utility:pointed", "tractor_body:utility:long:long"})
         EXPECT_FALSE(Meshes::known(bad)) << bad;
+}
+
+TEST(Models, ABonnetOptionReshapesTheBodyAndItsPlacesFollow) {
+    std::string error;
+    auto extent = [&](const char* name) {
+        auto m = Meshes::get(name, {1, 1, 1}, error);
+        return m ? m->boundsMax : Vec3{};
+    };
+    // The nose is the body's front; a sloped bonnet sits lower than the style's own.
+    EXPECT_GT(extent("tractor_body:classic:long").z, extent("tractor_body:classic").z + 0.2f);
+    EXPECT_LT(extent("tractor_body:classic:short").z, extent("tractor_body:classic").z - 0.2f);
+    Models::TractorBodyPlaces plain, sloped, round, open;
+    ASSERT_TRUE(Models::tractorBodyPlaces("tractor_body:utility", plain));
+    ASSERT_TRUE(Models::tractorBodyPlaces("tractor_body:utility:sloped", sloped));
+    ASSERT_TRUE(Models::tractorBodyPlaces("tractor_body:utility:round", round));
+    ASSERT_TRUE(Models::tractorBodyPlaces("tractor_body:classic", open));
+    EXPECT_LT(sloped.bonnetTop, plain.bonnetTop - 0.1f);
+    EXPECT_EQ(round.bonnetTop, plain.bonnetTop);
+    EXPECT_GT(plain.roof.y, open.roof.y);  // a cab's roof over an open seat's roll bar
+    EXPECT_LT(plain.bonnetZ0, plain.bonnetZ1);
+    // The places are those of the model: its widest point is its rear wheels'
+    // outer faces once they are fitted at the places given.
+    auto body = Meshes::get("tractor_body:utility", {1, 1, 1}, error);
+    auto rear = Meshes::get("tractor_wheel:rear", {1, 1, 1}, error);
+    ASSERT_TRUE(body && rear);
+    EXPECT_NEAR(rear->boundsMax.y - rear->boundsMin.y, plain.rearAcross, 0.1f);
+    EXPECT_NEAR(plain.rearWheel.y, plain.rearAcross * 0.5f, 1e-4);  // the rear wheels stand on the ground
+    EXPECT_GT(-plain.rearWheel.x + rear->boundsMax.x, body->boundsMax.x - 0.05f);
+    for (const char* notBody : {"tractor_wheel:rear", "barn", "tractor_body:spaceship"})
+        EXPECT_FALSE(Models::tractorBodyPlaces(notBody, plain)) << notBody;
 }
 
 TEST(GraphicsQuality, EachLevelCostsMoreThanTheOneBelowAndTheStoredOneHolds) {

@@ -4,16 +4,21 @@
 // (y 0.8, z -1.3) for wheels 1.6 m across, its front axle at (y 0.5, z 1.3)
 // for wheels 1.0 m across; the rear wheels sit at x = +-1.1, the front ones at
 // x = +-0.95. The wheels are models of their own, so they can turn and steer.
+// A body may name its bonnet ("tractor_body:utility:long"): short, long,
+// sloped (lower at the nose) or round (fully rounded across); without one it
+// keeps its style's own.
 #include <cmath>
 #include <string>
 
 #include "platform/render/model_kit.hpp"
+#include "platform/render/models.hpp"
 
 namespace tillmark::ModelKit {
 
 namespace {
 
 constexpr float kRearAxleY = 0.8f, kRearAxleZ = -1.3f, kFrontAxleY = 0.5f, kFrontAxleZ = 1.3f;
+constexpr float kRearTrack = 1.1f, kFrontTrack = 0.95f, kRearAcross = 1.6f, kFrontAcross = 1.0f;
 
 enum class Cab { Glass, Open, Canopy };
 
@@ -99,8 +104,34 @@ void rollBar(MeshBuilder& b, float z, float floorY, float top, float halfW, bool
     b.bevelledBox({0, top + 0.05f, z + 0.5f}, {halfW * 2 + 0.3f, 0.08f, 1.6f}, 0.03f);
 }
 
+// The style with its bonnet reshaped; false for an unknown bonnet.
+bool withBonnet(TractorStyle& s, const std::string& bonnet) {
+    if (bonnet == "short") s.noseZ -= 0.3f;
+    else if (bonnet == "long") s.noseZ += 0.3f;
+    else if (bonnet == "sloped") s.bonnetTop -= 0.14f, s.noseZ += 0.1f, s.bonnetRound = 0.06f;
+    else if (bonnet == "round") s.bonnetRound = 0.5f;
+    else return bonnet.empty();
+    return true;
+}
+
+const char* const kBonnets[] = {"short", "long", "sloped", "round"};
+
+constexpr float kCabBack = -1.75f, kCabFront = -0.3f, kFloorY = 1.18f, kBonnetBottom = 0.92f;
+constexpr float kGlassTop = 2.75f, kRollBarTop = 2.45f, kCanopyTop = 2.5f;
+
+// The style a body variant names, "STYLE[:BONNET]"; false when it names none.
+bool styleOf(const std::string& variant, TractorStyle& out) {
+    std::size_t colon = variant.find(':');
+    for (TractorStyle s : kStyles)
+        if (variant.substr(0, colon) == s.name && withBonnet(s, colon == std::string::npos ? "" : variant.substr(colon + 1))) {
+            out = s;
+            return true;
+        }
+    return false;
+}
+
 void tractorBody(MeshBuilder& b, const TractorStyle& s) {
-    float cabBack = -1.75f, cabFront = -0.3f, floorY = 1.18f;
+    float cabBack = kCabBack, cabFront = kCabFront, floorY = kFloorY;
     // Frame, engine block and sump: the dark iron under the paint.
     b.setColor(kDarkSteel);
     b.bevelledBox({0, 0.72f, 0.75f}, {0.56f, 0.42f, 2.4f}, 0.05f);
@@ -111,7 +142,7 @@ void tractorBody(MeshBuilder& b, const TractorStyle& s) {
     for (float x : {-0.76f, 0.76f}) bar(b, {x, kFrontAxleY - 0.14f, kFrontAxleZ}, {x, kFrontAxleY + 0.14f, kFrontAxleZ}, 0.06f, 8);
     // Bonnet, rounded across the top.
     b.setColor(kPaint);
-    float bonnetBottom = 0.92f, h = s.bonnetTop - bonnetBottom;
+    float bonnetBottom = kBonnetBottom, h = s.bonnetTop - bonnetBottom;
     extrudeZ(b, roundedRect(0, bonnetBottom + h * 0.5f, s.bonnetWidth, h, s.bonnetRound, 3), cabFront - 0.05f, s.noseZ);
     // The bonnet's side vents and a stripe of trim.
     b.setColor(kDarkSteel);
@@ -214,13 +245,13 @@ void tractorBody(MeshBuilder& b, const TractorStyle& s) {
     if (s.cab == Cab::Glass) {
         seat(b, -1.2f, floorY);
         steeringWheel(b, {0, floorY + 0.75f, -0.62f}, 35);
-        glassCab(b, cabBack, cabFront, floorY, 2.75f, 0.78f);
+        glassCab(b, cabBack, cabFront, floorY, kGlassTop, 0.78f);
     } else {
         b.setColor(kDarkSteel);
         b.bevelledBox({0, floorY + 0.3f, cabFront + 0.1f}, {0.5f, 0.6f, 0.22f}, 0.05f);  // the dashboard
         seat(b, -1.3f, floorY);
         steeringWheel(b, {0, floorY + 0.75f, -0.62f}, 35);
-        rollBar(b, cabBack + 0.05f, floorY, s.cab == Cab::Canopy ? 2.5f : 2.45f, 0.72f, s.cab == Cab::Canopy);
+        rollBar(b, cabBack + 0.05f, floorY, s.cab == Cab::Canopy ? kCanopyTop : kRollBarTop, 0.72f, s.cab == Cab::Canopy);
     }
     b.projectUv();
 }
@@ -231,8 +262,8 @@ void tractorWheel(MeshBuilder& b, const std::string& variant) {
     std::size_t colon = variant.find(':');
     Color rim = kPaint;
     if (colon != std::string::npos) rimColour(variant.substr(colon + 1), rim);
-    if (rear) wheel(b, 1.6f, 0.5f, true, rim);
-    else wheel(b, 1.0f, 0.32f, false, rim);
+    if (rear) wheel(b, kRearAcross, 0.5f, true, rim);
+    else wheel(b, kFrontAcross, 0.32f, false, rim);
     b.projectUv();
 }
 
@@ -380,12 +411,14 @@ void harvesterWheel(MeshBuilder& b, const std::string& variant) {
 
 std::vector<Family> vehicleFamilies() {
     std::vector<std::string> styles;
-    for (const TractorStyle& s : kStyles) styles.push_back(s.name);
+    for (const TractorStyle& s : kStyles) {
+        styles.push_back(s.name);
+        for (const char* bonnet : kBonnets) styles.push_back(std::string(s.name) + ":" + bonnet);
+    }
     return {
         {"tractor_body", styles,
          [](MeshBuilder& b, const std::string& v) {
-             for (const TractorStyle& s : kStyles)
-                 if (v == s.name) tractorBody(b, s);
+             if (TractorStyle s; styleOf(v, s)) tractorBody(b, s);
          }},
         {"tractor_wheel", wheelVariants({"rear", "front"}), tractorWheel},
         single("harvester_body", harvesterBody),
@@ -397,3 +430,31 @@ std::vector<Family> vehicleFamilies() {
 }
 
 }  // namespace tillmark::ModelKit
+
+namespace tillmark::Models {
+
+bool tractorBodyPlaces(const std::string& model, TractorBodyPlaces& out) {
+    const std::string family = "tractor_body:";
+    ModelKit::TractorStyle s;
+    if (model.rfind(family, 0) != 0 || !ModelKit::styleOf(model.substr(family.size()), s)) return false;
+    using namespace ModelKit;
+    // The sides are flat between the cab and the vents.
+    out = {{-kRearTrack, kRearAxleY, kRearAxleZ},
+           {-kFrontTrack, kFrontAxleY, kFrontAxleZ},
+           kRearAcross,
+           kFrontAcross,
+           s.bonnetTop,
+           s.bonnetWidth * 0.5f,
+           (kBonnetBottom + s.bonnetTop) * 0.5f,
+           kCabFront,
+           s.noseZ - 0.95f,
+           {}};
+    switch (s.cab) {
+        case Cab::Glass: out.roof = {0, kGlassTop + 0.2f, (kCabBack + kCabFront) * 0.5f + 0.3f}; break;
+        case Cab::Canopy: out.roof = {0, kCanopyTop + 0.09f, kCabBack + 0.8f}; break;
+        case Cab::Open: out.roof = {0, kRollBarTop + 0.05f, kCabBack + 0.05f}; break;
+    }
+    return true;
+}
+
+}  // namespace tillmark::Models

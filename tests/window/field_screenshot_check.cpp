@@ -86,7 +86,9 @@ void tractor(const Picture& p) {
 
 void cab(const Picture& p) {
     check(share(p, {300, 180, 980, 230}, sky) > 0.4, "sky over the horizon", share(p, {300, 180, 980, 230}, sky));
-    check(share(p, {440, 440, 840, 560}, red) > 0.6, "the red hood ahead", share(p, {440, 440, 840, 560}, red));
+    // From the seat: the red bonnet ahead, over the steering wheel's dark rim.
+    check(share(p, {590, 430, 690, 470}, red) > 0.6, "the red bonnet ahead", share(p, {590, 430, 690, 470}, red));
+    check(share(p, {500, 480, 780, 560}, dark) > 0.2, "the steering wheel", share(p, {500, 480, 780, 560}, dark));
 }
 
 // The strip of the pass and the columns beside it, as the field camera sees them.

@@ -1,5 +1,6 @@
 // Checks the screenshots of the garage: three vehicles on the stage, each in
-// its own paint (factory red, camouflage with an orange sun decal, cow print), the panels drawn around them, the not-enough-cash panel and the
+// its own paint (factory red, camouflage before and after an orange sun decal,
+// cow print), the panels drawn around them, the not-enough-cash panel and the
 // share dialog with its text; and the showroom camera's own capture, 1920x1080,
 // the right way up, without the panels.
 #define STB_IMAGE_IMPLEMENTATION
@@ -30,20 +31,22 @@ double difference(const Picture& a, const Picture& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: garage_screenshot_check RED CAMOUFLAGE COMPACT CASH SHARE CAPTURE\n");
+    if (argc != 8) {
+        std::fprintf(stderr, "usage: garage_screenshot_check RED PLAIN-CAMOUFLAGE CAMOUFLAGE COMPACT CASH SHARE CAPTURE\n");
         return 2;
     }
     Checks check;
-    Picture redShot(argv[1]), camoShot(argv[2]), compactShot(argv[3]), cash(argv[4]), share(argv[5]);
+    Picture redShot(argv[1]), plainShot(argv[2]), camoShot(argv[3]), compactShot(argv[4]), cash(argv[5]), share(argv[6]);
     bool all = true;
-    for (auto [p, name] : {std::pair{&redShot, "the red vehicle"}, {&camoShot, "the camouflaged vehicle"},
-                           {&compactShot, "the compact vehicle"}, {&cash, "the cash panel"}, {&share, "the share dialog"}})
+    for (auto [p, name] : {std::pair{&redShot, "the red vehicle"}, {&plainShot, "the camouflaged vehicle"},
+                           {&camoShot, "the camouflaged vehicle with its decal"}, {&compactShot, "the compact vehicle"},
+                           {&cash, "the cash panel"}, {&share, "the share dialog"}})
         all = check.whole(*p, name) && all;
     if (!all) return 1;
 
+    // The free vehicle is the smallest class: its paint covers less of the stage.
     double s = redShot.share(kX0, kY0, kX1, kY1, red);
-    check(s > 0.08, "the free vehicle in its factory red", s);
+    check(s > 0.03, "the free vehicle in its factory red", s);
     s = redShot.share(20, 92, 380, 590, dark);
     check(s > 0.1, "the paint shop panel on the left", s);
     s = redShot.share(920, 116, 1250, 146, yellowText);
@@ -51,19 +54,22 @@ int main(int argc, char** argv) {
 
     s = camoShot.share(kX0, kY0, kX1, kY1, camouflage);
     check(s > 0.06, "the heavy vehicle repainted camouflage", s);
-    s = camoShot.share(kX0, kY0, kX1, kY1, red);
-    check(s < 0.01, "and no red left on it", s);
-    s = redShot.share(kX0, kY0, kX1, kY1, orange);
-    check(s < 0.001, "no orange on the free vehicle, which has no decal", s);
-    s = camoShot.share(kX0, kY0, kX1, kY1, orange);
-    check(s > 0.001, "the orange sun decal on the camouflage", s);
+    // Its rims are red; the bonnet and cab above them are not.
+    s = camoShot.share(kX0, kY0, kX1, 340, red);
+    check(s < 0.01, "and no red paint left on its body", s);
+    // The decal is the only change between the two pictures of it.
+    const double before = plainShot.share(kX0, kY0, kX1, kY1, orange);
+    s = camoShot.share(kX0, kY0, kX1, kY1, orange) - before;
+    check(s > 0.002, "the orange sun decal on the camouflage", s);
+    const double d0 = difference(plainShot, camoShot);
+    check(d0 < 3, "and nothing else changed with it", d0);
 
     s = compactShot.share(kX0, kY0, kX1, kY1, white);
     check(s > 0.02, "the compact vehicle's cow print: white", s);
     s = compactShot.share(kX0, kY0, kX1, kY1, dark);
     check(s > 0.04, "and black", s);
 
-    double d = difference(redShot, camoShot);
+    double d = difference(redShot, plainShot);
     check(d > 12, "the first two vehicles differ", d);
     d = difference(camoShot, compactShot);
     check(d > 12, "the last two vehicles differ", d);
@@ -83,7 +89,7 @@ int main(int argc, char** argv) {
     check(s > 0.04, "its yellow title", s);
     s = share.share(300, 340, 980, 450, white);
     check(s > 0.006, "the share text in its box", s);
-    Picture capture(argv[6]);
+    Picture capture(argv[7]);
     if (!capture.px) return 1;
     check(capture.w == 1920 && capture.h == 1080, "the capture is 1920x1080", capture.w);
     if (capture.w != 1920 || capture.h != 1080) return 1;
@@ -95,7 +101,7 @@ int main(int argc, char** argv) {
     s = capture.share(0, 900, 1920, 1080, wall);
     check(s < 0.8, "the floor, not the wall, at its bottom", s);
     s = capture.share(660, 300, 1260, 760, red);
-    check(s > 0.08, "the red vehicle in the middle", s);
+    check(s > 0.03, "the red vehicle in the middle", s);
     s = capture.share(30, 130, 500, 780, dark);
     check(s < 0.05, "no paint shop panel: the camera's view only", s);
     return check.failures() ? 1 : 0;

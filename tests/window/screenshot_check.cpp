@@ -126,7 +126,7 @@ int menu(const std::string& dir) {
                     {"the greyed third level", 660, 196, 890, 362, greyed, 0.5, 1},
                     {"the padlock on it", 834, 204, 882, 252, gold, 0.15, 0.8}}},
         {"garage", {{"its own grey BACK key, where the menu's score would be", 24, 16, 130, 56, keyGrey, 0.6, 1},
-                    {"the free vehicle's red on the stage", 440, 200, 840, 520, red, 0.08, 1},
+                    {"the free vehicle's red on the stage", 440, 200, 840, 520, red, 0.03, 1},
                     {"the green PLAY key", 500, 580, 780, 636, green, 0.6, 1}}},
         {"garage_unlock", {{"the orange BUY key over PLAY", 500, 580, 780, 636, orange, 0.6, 1},
                            {"no green PLAY showing", 500, 580, 780, 636, green, 0, 0.02},
