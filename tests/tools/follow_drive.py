@@ -11,22 +11,28 @@
 # accelerator: while it does, the drive follows the recorded path by place,
 # not by time, since cruise keeps its own speed, and the recorded pedal
 # presses but the accelerator's come where the recording had them on the path.
-# A brake releases cruise and the drive goes on by time from there (the turns
-# on the headlands, on the pedals); once the accelerator has brought the
-# vehicle back to the field's speed, K again and the foot comes off.
+# Cruise holds the speed the recording left each pass at (where it last lifted
+# its foot before the headland's brake): out of a turn the foot stays down from
+# the field's entry speed until that speed, then K and the foot comes off; K
+# again where the recording lifted its foot, and the drive goes on by time from
+# there (the coast, the brake and the turn on the headland, on the pedals).
+# Leaving the pass at the recording's speed keeps the turn by time on the
+# recorded path; slower, it would lag behind it and cut the headland's cells.
 import sys, subprocess, os, math, tempfile
 scheme, src, dst, header = sys.argv[1:5]
 env=dict(os.environ, TILLMARK_ASSETS=os.path.abspath('../assets'))
 work=tempfile.mkdtemp()
 
-# The recorded drive frame by frame: the wheel's angle, the vehicle's place and yaw after each.
+# The recorded drive frame by frame: the wheel's angle, the vehicle's place, yaw and speed after each.
+SPEED='field /Vehicles/Tractor2:TractorControlFLAT.currentSpeed'
 probe=[]
 for line in open(src):
     l=line.rstrip('\n')
     if l.startswith('frames'):
         for i in range(int(l.split()[1])):
             probe+=['frames 1','print field /Canvas/Steer:SteeringScriptCS.wheelAngle',
-                    'print position /Vehicles/Tractor2','print rotation /Vehicles/Tractor2.world.y']
+                    'print position /Vehicles/Tractor2','print rotation /Vehicles/Tractor2.world.y',
+                    'print '+SPEED]
     else: probe.append(l)
 recorded=subprocess.run(['./app/tillmark','--headless','--data-dir',work+'/recorded','--script','-'],
                         input='\n'.join(probe)+'\n', capture_output=True, text=True, env=env).stdout
@@ -34,7 +40,8 @@ ref=[]; cur=None
 for l in recorded.splitlines():
     if 'wheelAngle' in l: cur=[float(l.split('=')[1])]
     elif l.startswith('position /Vehicles/Tractor2'): cur+= [float(v) for v in l.split('=')[1].split()]
-    elif l.startswith('rotation /Vehicles/Tractor2'): cur.append(float(l.split('=')[1])); ref.append(cur)
+    elif l.startswith('rotation /Vehicles/Tractor2'): cur.append(float(l.split('=')[1]))
+    elif l.startswith(SPEED): cur.append(float(l.split('=')[1])); ref.append(cur)
 game=subprocess.Popen(['./app/tillmark','--headless','--data-dir',work+'/follow','--script','-'],
                       stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
 out=[]
@@ -111,19 +118,34 @@ for line in open(src):
 
 field_start='expect pref allfollow == 200'
 field_checks=('expect pref fasalkatti','expect pref allfollow == 300')
+# Where the recording lifted its foot for the last time before each brake, and its speed there.
+PEDAL=('key down up','key up up')
+coast={}
+for b,(_,l) in enumerate(events):
+    if l!='key down down': continue
+    k=max((k for k in range(b) if events[k][1] in PEDAL), default=None)
+    if k is not None and events[k][1]=='key up up': coast[k]=ref[max(events[k][0]-1,0)][5]
+def pass_speed(g):
+    """The speed to cruise the pass at: the recording's where it next lifts its foot."""
+    return next((v for k,v in sorted(coast.items()) if events[k][0]>=g), None)
 cruising=False; k_up=False; cruise_frames=0; field_frames=0; accel=False
 pending_checks=[]  # sent after the next frame
-field_speed=0  # the speed the vehicle came onto the field at: cruise holds it there
-def speed(): return float(ask('field /Vehicles/Tractor2:TractorControlFLAT.currentSpeed')[0])
-def handle(l, on_field):
+field_speed=0  # the speed the vehicle came onto the field at: above it the vehicle is out of a turn
+def speed(): return float(ask(SPEED)[0])
+def handle(k, on_field):
     global state, pose, k_up, accel
+    l=events[k][1]
     if l.startswith('set pref int modeselectionz'):
         send('set pref int controlScheme %d'%(1 if scheme=='buttons' else 2))
     if l.startswith('touch'): return
     if scheme=='buttons' and l in pedal_map: send(pedal_map[l]); return
     if scheme=='cruise' and l.startswith(field_checks): return  # the field's end is checked where it comes
     if on_field:
-        if l in ('key down up','key up up') and (cruising or l==('key down up' if accel else 'key up up')): return
+        if k in coast and cruising and not k_up: send('key down k'); k_up=True; return
+        if l in PEDAL and (cruising or l==('key down up' if accel else 'key up up')): return
+        if l=='key up up' and k not in coast and field_speed and speed()>=field_speed:
+            v=pass_speed(events[k][0])
+            if v and speed()<v: return  # the foot stays down until cruise can take the pass's speed
     if l.startswith('seconds'):
         for c in steer_cmds(state,0): send(c)
         state=0
@@ -141,8 +163,7 @@ while True:
     if k_up: send('key up k'); k_up=False
     due=j if path else g
     while i<len(events) and events[i][0]<=due:
-        l=events[i][1]; i+=1
-        handle(l, field)
+        l=events[i][1]; handle(i, field); i+=1
         if scheme=='cruise' and l==field_start:
             field=True; field_speed=speed()
     if not field and g>=len(ref): break
@@ -161,7 +182,7 @@ while True:
             if not cruising: path=False; g=j+1
         elif cruising:
             path=True; j=g
-        elif accel and field_speed and speed()>=field_speed and not k_up:
+        elif accel and not k_up and field_speed and pass_speed(g) and speed()>=max(field_speed,pass_speed(g)):
             send('key down k'); k_up=True
             send('key up up'); accel=False
         if field_frames%300==0:
