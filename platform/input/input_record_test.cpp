@@ -1,6 +1,7 @@
 #include "platform/input/input_record.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +23,10 @@ std::optional<std::string> parse(const std::string& text, Recording& out) {
 
 struct Recorder : ::testing::Test {
     Engine engine;  // the run whose input step the tap sees
+    // One file per process and test: ctest runs the tests of this file side by side.
     std::string path = (std::filesystem::temp_directory_path() /
-                        ("tillmark-record-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".rec"))
+                        ("tillmark-record-" + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rec"))
                            .string();
     void TearDown() override { std::filesystem::remove(path); }
     Recording readBack() {
