@@ -134,12 +134,15 @@ TEST(MenuWithoutButtons, ChoosesTheMissionAsTheMenuWould) {
     resetProcessStatics();
     GameHost host({"", "", 1, {}});
     Landmarks names;
+    // A menu scene with none of the menu's keys: the route says so, and the
+    // mission is chosen the way the keys would choose it.
+    names.menuScene = "ProvingGround";
     ASSERT_TRUE(host.loadNow(names.menuScene));
     SceneReader reader(host.engine(), names);
     Hands hands;
     MenuRoute route(reader, hands, names);
     route.start({4, 6}, false);
-    if (route.step() != MenuRoute::Progress::NoMenu) GTEST_SKIP() << "the menu scene has its buttons";
+    ASSERT_EQ(route.step(), MenuRoute::Progress::NoMenu);
     chooseMission({4, 6}, names.levelScene);
     host.engine().frame(1.0 / 60);
     EXPECT_EQ(host.engine().activeScene().name, names.levelScene);
