@@ -1,8 +1,11 @@
 // The farm around the fields: buildings, fences, the windmill, the market
 // stall, trees, hay bales, and the crop patches that cover a field cell.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
+#include "platform/render/field_meshes.hpp"
 #include "platform/render/model_kit.hpp"
 
 namespace tillmark::ModelKit {
@@ -163,10 +166,9 @@ void fenceSection(MeshBuilder& b) {
     for (float y : {0.35f, 0.7f, 1.05f}) b.bevelledBox({0, y, 0.1f}, {4.1f, 0.14f, 0.05f}, 0.015f);
 }
 
-// A five-bar gate 3.6 m wide between its hinge and latch posts.
-void gate(MeshBuilder& b) {
-    b.setColor(kWoodDark);
-    for (float x : {-2.0f, 2.0f}) b.bevelledBox({x, 0.75f, 0}, {0.22f, 1.5f, 0.22f}, 0.03f);
+// The five bars of a gate 3.6 m wide with its brace, hinged at x = -1.8: a
+// barrier arm can carry it alone.
+void gateLeaf(MeshBuilder& b) {
     b.setColor(kPaint);
     for (int i = 0; i < 5; ++i) b.box({0, 0.2f + 0.25f * static_cast<float>(i), 0}, {3.6f, 0.1f, 0.06f});
     for (float x : {-1.75f, 1.75f, 0.0f}) b.box({x, 0.7f, 0.04f}, {0.1f, 1.1f, 0.06f});
@@ -176,6 +178,13 @@ void gate(MeshBuilder& b) {
     b.place(from, {{-0.875f, 0.7f, 0.05f}, Quat::angleAxis(angle, {0, 0, 1}), {1, 1, 1}});
     b.setColor(kDarkSteel);
     for (float y : {0.3f, 1.1f}) b.box({-1.85f, y, 0}, {0.25f, 0.06f, 0.08f});
+}
+
+// A five-bar gate between its hinge and latch posts.
+void gate(MeshBuilder& b) {
+    b.setColor(kWoodDark);
+    for (float x : {-2.0f, 2.0f}) b.bevelledBox({x, 0.75f, 0}, {0.22f, 1.5f, 0.22f}, 0.03f);
+    gateLeaf(b);
     b.box({1.85f, 1.1f, 0}, {0.2f, 0.08f, 0.1f});
 }
 
@@ -220,6 +229,74 @@ void windmillRotor(MeshBuilder& b) {
         b.box({0, 0.95f, 0}, {0.22f, 1.3f, 0.02f});
         b.place(from, {{}, Quat::angleAxis(a, {0, 0, 1}) * Quat::angleAxis(25, {0, 1, 0}), {1, 1, 1}});
     }
+}
+
+// A farmhouse 8 m wide and 7 deep, its door and porch on the front (+z), a
+// tiled roof with a chimney; the walls take the material.
+void farmhouse(MeshBuilder& b) {
+    float halfW = 4, halfD = 3.5f, eave = 4.8f, ridge = 7.3f;
+    const Color tiles{0.5f, 0.2f, 0.15f, 0}, brick{0.55f, 0.3f, 0.22f, 0};
+    b.setColor(kConcrete);
+    b.box({0, 0.15f, 0}, {halfW * 2 + 0.2f, 0.3f, halfD * 2 + 0.2f});
+    b.setColor(kPaint);
+    b.extrudeX({{-halfD, 0.3f}, {halfD, 0.3f}, {halfD, eave}, {0, ridge}, {-halfD, eave}}, -halfW, halfW);
+    b.setColor(kPaintShade);
+    b.box({0, 2.5f, 0}, {halfW * 2 + 0.04f, 0.12f, halfD * 2 + 0.04f});  // the band between the floors
+    // Windows: two floors on the front and back, one each side on both floors.
+    auto window = [&](Vec3 at, Vec3 out) {
+        Vec3 across = std::fabs(out.x) > 0.5f ? Vec3{0.04f, 1.1f, 0.9f} : Vec3{0.9f, 1.1f, 0.04f};
+        b.setColor(kWhite);
+        b.box(at + out * 0.02f, across + Vec3{0.12f, 0.12f, 0.12f} * 0.9f);
+        b.setColor(kGlass);
+        b.box(at + out * 0.05f, across);
+    };
+    for (float z : {-halfD, halfD})
+        for (float x : {-2.4f, 2.4f})
+            for (float y : {1.5f, 3.6f}) window({x, y, z}, {0, 0, z > 0 ? 1.0f : -1.0f});
+    for (float x : {-halfW, halfW})
+        for (float y : {1.5f, 3.6f}) window({x, y, 0}, {x > 0 ? 1.0f : -1.0f, 0, 0});
+    window({0, 3.6f, halfD}, {0, 0, 1});
+    b.setColor(kWoodDark);
+    b.box({0, 1.35f, halfD + 0.04f}, {1.1f, 2.1f, 0.08f});
+    b.setColor(kWhite);
+    b.box({0, 2.45f, halfD + 0.05f}, {1.3f, 0.12f, 0.1f});
+    // The porch roof on two posts.
+    for (float x : {-1.0f, 1.0f}) b.box({x, 1.45f, halfD + 1.1f}, {0.12f, 2.3f, 0.12f});
+    b.setColor(tiles);
+    std::size_t from = b.mark();
+    b.box({}, {2.6f, 0.1f, 1.5f});
+    b.place(from, {{0, 2.7f, halfD + 0.75f}, Quat::angleAxis(12, {1, 0, 0}), {1, 1, 1}});
+    pitchedRoof(b, halfW, halfD, eave, ridge, 0.4f);
+    b.setColor(brick);
+    b.box({halfW - 1.2f, ridge, -1.0f}, {0.6f, 2.4f, 0.6f});
+    b.setColor(kDarkSteel);
+    b.box({halfW - 1.2f, ridge + 1.22f, -1.0f}, {0.7f, 0.08f, 0.7f});
+}
+
+// The threshing machine: a body 2 m wide, 3 high and 4 long on four iron
+// wheels, the feed table at the front (+z), a flywheel on its right and the
+// grain spout reaching out over its left (-x), its mouth at (-1.1, 3.2, 0).
+void thresher(MeshBuilder& b) {
+    b.setColor(kPaint);
+    b.bevelledBox({0, 1.75f, 0}, {1.8f, 2.1f, 3.6f}, 0.06f);
+    b.setColor(kPaintShade);
+    b.extrudeX({{-1.2f, 2.8f}, {1.2f, 2.8f}, {0.6f, 3.3f}, {-0.6f, 3.3f}}, -0.7f, 0.7f);  // the hood over the drum
+    b.setColor(kWood);
+    b.box({0, 2.3f, 2.15f}, {1.4f, 0.08f, 0.8f});  // the feed table
+    for (float x : {-0.72f, 0.72f}) b.box({x, 2.4f, 2.15f}, {0.06f, 0.2f, 0.8f});
+    b.setColor(kDarkSteel);
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.3f, 1.3f}) {
+            std::size_t from = b.mark();
+            b.frustum(-0.1f, 0.1f, 0.7f, 0.7f, 14, true);
+            b.place(from, {{x, 0.7f, z}, Quat::angleAxis(90, {0, 0, 1}), {1, 1, 1}});
+        }
+    b.box({0, 0.7f, 0}, {2.1f, 0.1f, 0.1f});
+    b.setColor(kSteel);
+    latheAlongX(b, {{0, -0.06f}, {0.55f, -0.06f}, {0.55f, 0.06f}, {0, 0.06f}}, 16, {1.0f, 1.9f, -0.8f});
+    b.tube({{-0.4f, 2.9f, 0}, {-0.8f, 3.5f, 0}, {-1.1f, 3.25f, 0}}, 0.16f, 8);
+    b.setColor(kAmber);
+    b.box({0.91f, 1.2f, 0.6f}, {0.02f, 0.5f, 1.4f});
 }
 
 void marketStall(MeshBuilder& b) {
@@ -333,11 +410,15 @@ struct Crop {
     Color fruit;
     float height;  // when ripe
     int plants;
+    const char* heads;  // the field mesh of its ears, bolls or flowers, for a cell far off
 };
 const Crop kCrops[] = {
-    {"wheat", {0.88f, 0.72f, 0.32f, 0}, 0.8f, 9},   {"cotton", {0.96f, 0.96f, 0.94f, 0}, 0.7f, 5},
-    {"rice", {0.8f, 0.72f, 0.35f, 0}, 0.6f, 9},     {"soyabean", {0.55f, 0.5f, 0.25f, 0}, 0.55f, 6},
-    {"sunflower", {0.98f, 0.78f, 0.1f, 0}, 1.3f, 4}, {"corn", {0.95f, 0.82f, 0.3f, 0}, 1.5f, 4},
+    {"wheat", {0.88f, 0.72f, 0.32f, 0}, 0.8f, 9, "wheat_ears"},
+    {"cotton", {0.96f, 0.96f, 0.94f, 0}, 0.7f, 5, "cotton_bolls"},
+    {"rice", {0.8f, 0.72f, 0.35f, 0}, 0.6f, 9, "rice_ears"},
+    {"soyabean", {0.55f, 0.5f, 0.25f, 0}, 0.55f, 6, "soyabean_pods"},
+    {"sunflower", {0.98f, 0.78f, 0.1f, 0}, 1.3f, 4, "sunflower_heads"},
+    {"corn", {0.95f, 0.82f, 0.3f, 0}, 1.5f, 4, "corn_cobs"},
 };
 const char* const kStages[] = {"sprout", "young", "ripe"};
 
@@ -357,10 +438,11 @@ void leaf(MeshBuilder& b, Vec3 base, Vec3 dir, float width) {
     }
 }
 
-void cropPatch(MeshBuilder& b, const Crop& crop, int stage) {
+// `share` of the plants, at least two: a field cell lays many patches.
+void cropPatch(MeshBuilder& b, const Crop& crop, int stage, float share = 1) {
     Scatter rnd(11u + static_cast<std::uint32_t>(stage) * 7u + static_cast<std::uint32_t>(crop.name[0]));
     float grow = stage == 0 ? 0.2f : stage == 1 ? 0.55f : 1.0f;
-    int plants = stage == 0 ? crop.plants + 3 : crop.plants;
+    int plants = std::max(2, static_cast<int>(std::ceil(static_cast<float>(stage == 0 ? crop.plants + 3 : crop.plants) * share)));
     for (int i = 0; i < plants; ++i) {
         Vec3 at{rnd.between(-0.25f, 0.25f), 0, rnd.between(-0.25f, 0.25f)};
         float h = crop.height * grow * rnd.between(0.85f, 1.1f);
@@ -425,12 +507,98 @@ void groundPatch(MeshBuilder& b, const std::string& state) {
     }
 }
 
+
+// A field cell of 3 x 3 m covered with patches of plants, each patch turned a
+// quarter or more so the cell does not look tiled. Seedlings and young plants
+// stand in rows on the ridges of the ploughed soil under them. The cheap copy
+// is the cell's low-poly field mesh (the heads in their own colour), as cheap
+// as a cell far off needs to be.
+constexpr float kCell = 3, kRidge = 0.16f, kRidgePitch = 0.5f;
+
+void patchAt(MeshBuilder& b, Vec3 at, float turn, Vec3 stretch, const std::function<void(MeshBuilder&)>& patch) {
+    std::size_t from = b.mark();
+    patch(b);
+    b.place(from, {at, Quat::angleAxis(turn, {0, 1, 0}), stretch});
+}
+
+void cropCellOf(MeshBuilder& b, const std::string& variant) {
+    Scatter rnd(31);
+    const Vec3 cellSize{kCell, 1, kCell};
+    if (variant == "weeds") {
+        if (b.detail < 1) {
+            b.setColor(kPaint);
+            buildFieldMesh("growth", cellSize, b);
+            return;
+        }
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                patchAt(b, {-1.125f + 0.75f * static_cast<float>(i) + rnd.between(-0.1f, 0.1f), 0, -1.125f + 0.75f * static_cast<float>(j)},
+                        90.0f * static_cast<float>((i * 3 + j) % 4), {1, 1, 1}, [](MeshBuilder& m) { groundPatch(m, "weeds"); });
+        return;
+    }
+    std::size_t colon = variant.find(':');
+    std::string name = variant.substr(0, colon), stageName = variant.substr(colon + 1);
+    int stage = stageName == "sprout" ? 0 : stageName == "young" ? 1 : 2;
+    const Crop* crop = nullptr;
+    for (const Crop& c : kCrops)
+        if (name == c.name) crop = &c;
+    if (b.detail < 1) {
+        b.setColor(kPaint);
+        if (stage < 2) {
+            buildFieldMesh(stage == 0 ? "seedlings" : "plants", cellSize, b);
+        } else {
+            buildFieldMesh(crop->name, cellSize, b);
+            b.setColor(crop->fruit);
+            buildFieldMesh(crop->heads, cellSize, b);
+        }
+        return;
+    }
+    auto patch = [crop, stage](MeshBuilder& m) { cropPatch(m, *crop, stage, 0.5f); };
+    if (stage == 2) {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                patchAt(b, {-1.125f + 0.75f * static_cast<float>(i), 0, -1.125f + 0.75f * static_cast<float>(j) + rnd.between(-0.1f, 0.1f)},
+                        90.0f * static_cast<float>((i + j * 3) % 4), {1, 1, 1}, patch);
+        return;
+    }
+    // A row a ridge, squeezed across it.
+    const int ridges = static_cast<int>(kCell / kRidgePitch);
+    for (int i = 0; i < ridges; ++i)
+        for (int j = 0; j < 3; ++j)
+            patchAt(b, {-kCell / 2 + kRidgePitch * (static_cast<float>(i) + 0.5f), kRidge, -1.0f + static_cast<float>(j) + rnd.between(-0.15f, 0.15f)},
+                    180.0f * static_cast<float>((i + j) % 2), {0.45f, 1, 1}, patch);
+}
+
+// The cheap copy is stretched to the full one's outline, so a cell does not
+// grow or shrink as it passes the detail distance.
+void cropCell(MeshBuilder& b, const std::string& variant) {
+    std::size_t from = b.mark();
+    cropCellOf(b, variant);
+    if (b.detail >= 1 || b.mark() == from) return;
+    MeshBuilder full;
+    cropCellOf(full, variant);
+    MeshData outline = full.finish();
+    Vec3 lo = b.mesh.vertices[from].position, hi = lo;
+    for (std::size_t i = from; i < b.mesh.vertices.size(); ++i) {
+        const Vec3& p = b.mesh.vertices[i].position;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    auto scale = [](float want0, float want1, float have0, float have1) { return have1 - have0 > 1e-4f ? (want1 - want0) / (have1 - have0) : 1.0f; };
+    Vec3 s{scale(outline.boundsMin.x, outline.boundsMax.x, lo.x, hi.x), scale(outline.boundsMin.y, outline.boundsMax.y, lo.y, hi.y),
+           scale(outline.boundsMin.z, outline.boundsMax.z, lo.z, hi.z)};
+    Vec3 shift{outline.boundsMin.x - lo.x * s.x, outline.boundsMin.y - lo.y * s.y, outline.boundsMin.z - lo.z * s.z};
+    b.place(from, {shift, Quat{}, s});
+}
+
 }  // namespace
 
 std::vector<Family> farmFamilies() {
     std::vector<std::string> patches = {"weeds", "furrows", "stubble"};
     for (const Crop& c : kCrops)
         for (const char* s : kStages) patches.push_back(std::string(c.name) + ":" + s);
+    std::vector<std::string> cells(patches.begin() + 3, patches.end());
+    cells.insert(cells.begin(), "weeds");
     return {
         single("barn", barn),
         single("silo", silo),
@@ -440,6 +608,9 @@ std::vector<Family> farmFamilies() {
         single("windmill_tower", windmillTower),
         single("windmill_rotor", windmillRotor),
         single("market_stall", marketStall),
+        single("farmhouse", farmhouse),
+        single("thresher", thresher),
+        single("gate_leaf", gateLeaf),
         {"tree", {"pine", "oak", "birch"},
          [](MeshBuilder& b, const std::string& v) {
              tree(b, v);
@@ -454,6 +625,7 @@ std::vector<Family> farmFamilies() {
                  for (int s = 0; s < 3; ++s)
                      if (v == std::string(c.name) + ":" + kStages[s]) cropPatch(b, c, s);
          }},
+        {"crop_cell", cells, cropCell},
     };
 }
 
