@@ -410,15 +410,14 @@ struct Crop {
     Color fruit;
     float height;  // when ripe
     int plants;
-    const char* heads;  // the field mesh of its ears, bolls or flowers, for a cell far off
 };
 const Crop kCrops[] = {
-    {"wheat", {0.88f, 0.72f, 0.32f, 0}, 0.8f, 9, "wheat_ears"},
-    {"cotton", {0.96f, 0.96f, 0.94f, 0}, 0.7f, 5, "cotton_bolls"},
-    {"rice", {0.8f, 0.72f, 0.35f, 0}, 0.6f, 9, "rice_ears"},
-    {"soyabean", {0.55f, 0.5f, 0.25f, 0}, 0.55f, 6, "soyabean_pods"},
-    {"sunflower", {0.98f, 0.78f, 0.1f, 0}, 1.3f, 4, "sunflower_heads"},
-    {"corn", {0.95f, 0.82f, 0.3f, 0}, 1.5f, 4, "corn_cobs"},
+    {"wheat", {0.88f, 0.72f, 0.32f, 0}, 0.8f, 9},
+    {"cotton", {0.96f, 0.96f, 0.94f, 0}, 0.7f, 5},
+    {"rice", {0.8f, 0.72f, 0.35f, 0}, 0.6f, 9},
+    {"soyabean", {0.55f, 0.5f, 0.25f, 0}, 0.55f, 6},
+    {"sunflower", {0.98f, 0.78f, 0.1f, 0}, 1.3f, 4},
+    {"corn", {0.95f, 0.82f, 0.3f, 0}, 1.5f, 4},
 };
 const char* const kStages[] = {"sprout", "young", "ripe"};
 
@@ -438,18 +437,19 @@ void leaf(MeshBuilder& b, Vec3 base, Vec3 dir, float width) {
     }
 }
 
-// `share` of the plants, at least two: a field cell lays many patches.
-void cropPatch(MeshBuilder& b, const Crop& crop, int stage, float share = 1) {
+// `share` of the plants (at least one), each with `leafCount` leaves (0: as
+// the stage has them): a field cell lays many patches.
+void cropPatch(MeshBuilder& b, const Crop& crop, int stage, float share = 1, int leafCount = 0) {
     Scatter rnd(11u + static_cast<std::uint32_t>(stage) * 7u + static_cast<std::uint32_t>(crop.name[0]));
     float grow = stage == 0 ? 0.2f : stage == 1 ? 0.55f : 1.0f;
-    int plants = std::max(2, static_cast<int>(std::ceil(static_cast<float>(stage == 0 ? crop.plants + 3 : crop.plants) * share)));
+    int plants = std::max(1, static_cast<int>(std::lround(static_cast<float>(stage == 0 ? crop.plants + 3 : crop.plants) * share)));
     for (int i = 0; i < plants; ++i) {
         Vec3 at{rnd.between(-0.25f, 0.25f), 0, rnd.between(-0.25f, 0.25f)};
         float h = crop.height * grow * rnd.between(0.85f, 1.1f);
         float turn = rnd.between(0, 2 * kPi);
         b.setColor(kPaint);
         // Leaves fanning out from the foot of the stalk.
-        int leaves = stage == 0 ? 2 : 3;
+        int leaves = leafCount > 0 ? leafCount : stage == 0 ? 2 : 3;
         for (int k = 0; k < leaves; ++k) {
             float a = turn + 2 * kPi * static_cast<float>(k) / static_cast<float>(leaves);
             Vec3 dir{std::cos(a) * h * 0.35f, h * (stage == 0 ? 0.9f : 0.55f), std::sin(a) * h * 0.35f};
@@ -511,8 +511,7 @@ void groundPatch(MeshBuilder& b, const std::string& state) {
 // A field cell of 3 x 3 m covered with patches of plants, each patch turned a
 // quarter or more so the cell does not look tiled. Seedlings and young plants
 // stand in rows on the ridges of the ploughed soil under them. The cheap copy
-// is the cell's low-poly field mesh (the heads in their own colour), as cheap
-// as a cell far off needs to be.
+// of weeds is the low-poly field mesh of wild growth.
 constexpr float kCell = 3, kRidge = 0.16f, kRidgePitch = 0.5f;
 
 void patchAt(MeshBuilder& b, Vec3 at, float turn, Vec3 stretch, const std::function<void(MeshBuilder&)>& patch) {
@@ -521,10 +520,19 @@ void patchAt(MeshBuilder& b, Vec3 at, float turn, Vec3 stretch, const std::funct
     b.place(from, {at, Quat::angleAxis(turn, {0, 1, 0}), stretch});
 }
 
+// Under a standing crop or wild growth the ground is the plants' own colour,
+// a little above the soil so the two never fight for the same depth.
+void litter(MeshBuilder& b) {
+    b.setColor(kPaintShade);
+    float h = kCell / 2, y = 0.06f;
+    b.quad({-h, y, -h}, {h, y, -h}, {h, y, h}, {-h, y, h}, {0, 1, 0});
+}
+
 void cropCellOf(MeshBuilder& b, const std::string& variant) {
     Scatter rnd(31);
     const Vec3 cellSize{kCell, 1, kCell};
     if (variant == "weeds") {
+        litter(b);
         if (b.detail < 1) {
             b.setColor(kPaint);
             buildFieldMesh("growth", cellSize, b);
@@ -542,19 +550,11 @@ void cropCellOf(MeshBuilder& b, const std::string& variant) {
     const Crop* crop = nullptr;
     for (const Crop& c : kCrops)
         if (name == c.name) crop = &c;
-    if (b.detail < 1) {
-        b.setColor(kPaint);
-        if (stage < 2) {
-            buildFieldMesh(stage == 0 ? "seedlings" : "plants", cellSize, b);
-        } else {
-            buildFieldMesh(crop->name, cellSize, b);
-            b.setColor(crop->fruit);
-            buildFieldMesh(crop->heads, cellSize, b);
-        }
-        return;
-    }
-    auto patch = [crop, stage](MeshBuilder& m) { cropPatch(m, *crop, stage, 0.5f); };
+    // Far off, a leaf a plant and fewer plants: the same field, at a fraction of the triangles.
+    bool far = b.detail < 1;
+    auto patch = [crop, stage, far](MeshBuilder& m) { cropPatch(m, *crop, stage, far ? 0.15f : 0.5f, far ? 1 : 0); };
     if (stage == 2) {
+        litter(b);
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j)
                 patchAt(b, {-1.125f + 0.75f * static_cast<float>(i), 0, -1.125f + 0.75f * static_cast<float>(j) + rnd.between(-0.1f, 0.1f)},
