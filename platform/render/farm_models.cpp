@@ -441,7 +441,7 @@ void leaf(MeshBuilder& b, Vec3 base, Vec3 dir, float width) {
 // the stage has them): a field cell lays many patches.
 void cropPatch(MeshBuilder& b, const Crop& crop, int stage, float share = 1, int leafCount = 0) {
     Scatter rnd(11u + static_cast<std::uint32_t>(stage) * 7u + static_cast<std::uint32_t>(crop.name[0]));
-    float grow = stage == 0 ? 0.2f : stage == 1 ? 0.55f : 1.0f;
+    float grow = stage == 0 ? 0.3f : stage == 1 ? 0.55f : 1.0f;
     int plants = std::max(1, static_cast<int>(std::lround(static_cast<float>(stage == 0 ? crop.plants + 3 : crop.plants) * share)));
     for (int i = 0; i < plants; ++i) {
         Vec3 at{rnd.between(-0.25f, 0.25f), 0, rnd.between(-0.25f, 0.25f)};
@@ -463,11 +463,11 @@ void cropPatch(MeshBuilder& b, const Crop& crop, int stage, float share = 1, int
         Vec3 top = at + Vec3{0, h, 0};
         std::size_t from = b.mark();
         if (crop.name[0] == 's' && crop.name[1] == 'u') {
-            b.lathe({{0, -0.02f}, {0.13f, 0}, {0, 0.02f}}, 10);
+            b.lathe({{0, -0.03f}, {0.22f, 0}, {0, 0.03f}}, 10);
             b.place(from, {top, Quat::angleAxis(70, {1, 0, 0}), {1, 1, 1}});
         } else if (crop.name[0] == 'c' && crop.name[1] == 'o' && crop.name[2] == 't') {
             b.sphere(3, 5);
-            b.place(from, {top, Quat{}, {0.09f, 0.08f, 0.09f}});
+            b.place(from, {top, Quat{}, {0.13f, 0.11f, 0.13f}});
         } else if (crop.name[0] == 'c') {
             b.frustum(0, 0.22f, 0.035f, 0.015f, 5, true);
             b.place(from, {top - Vec3{0, 0.5f, 0}, Quat::angleAxis(25, {1, 0, 0}), {1, 1, 1}});
@@ -552,7 +552,10 @@ void cropCellOf(MeshBuilder& b, const std::string& variant) {
         if (name == c.name) crop = &c;
     // Far off, a leaf a plant and fewer plants: the same field, at a fraction of the triangles.
     bool far = b.detail < 1;
-    auto patch = [crop, stage, far](MeshBuilder& m) { cropPatch(m, *crop, stage, far ? 0.15f : 0.5f, far ? 1 : 0); };
+    // Seedlings and young plants are cheap enough to keep more of them, so the
+    // rows still read green from the high view.
+    float farShare = stage == 0 ? 0.4f : stage == 1 ? 0.25f : 0.15f;
+    auto patch = [crop, stage, far, farShare](MeshBuilder& m) { cropPatch(m, *crop, stage, far ? farShare : 0.5f, far ? 1 : 0); };
     if (stage == 2) {
         litter(b);
         for (int i = 0; i < 4; ++i)
@@ -561,8 +564,14 @@ void cropCellOf(MeshBuilder& b, const std::string& variant) {
                         90.0f * static_cast<float>((i + j * 3) % 4), {1, 1, 1}, patch);
         return;
     }
-    // A row a ridge, squeezed across it.
+    // A row a ridge, squeezed across it, over a strip of leaves in the row
+    // that reads as a green line from high above, where thin leaves vanish.
     const int ridges = static_cast<int>(kCell / kRidgePitch);
+    b.setColor(kPaintShade);
+    for (int i = 0; i < ridges; ++i) {
+        float x = -kCell / 2 + kRidgePitch * (static_cast<float>(i) + 0.5f), w = stage == 0 ? 0.03f : 0.14f, y = kRidge + 0.02f;
+        b.quad({x - w, y, -kCell / 2}, {x + w, y, -kCell / 2}, {x + w, y, kCell / 2}, {x - w, y, kCell / 2}, {0, 1, 0});
+    }
     for (int i = 0; i < ridges; ++i)
         for (int j = 0; j < 3; ++j)
             patchAt(b, {-kCell / 2 + kRidgePitch * (static_cast<float>(i) + 0.5f), kRidge, -1.0f + static_cast<float>(j) + rnd.between(-0.15f, 0.15f)},
