@@ -512,7 +512,7 @@ void groundPatch(MeshBuilder& b, const std::string& state) {
 // quarter or more so the cell does not look tiled. Seedlings and young plants
 // stand in rows on the ridges of the ploughed soil under them. The cheap copy
 // of weeds is the low-poly field mesh of wild growth.
-constexpr float kCell = 3, kRidge = 0.16f, kRidgePitch = 0.5f;
+constexpr float kCell = 3;
 
 void patchAt(MeshBuilder& b, Vec3 at, float turn, Vec3 stretch, const std::function<void(MeshBuilder&)>& patch) {
     std::size_t from = b.mark();
@@ -566,15 +566,15 @@ void cropCellOf(MeshBuilder& b, const std::string& variant) {
     }
     // A row a ridge, squeezed across it, over a strip of leaves in the row
     // that reads as a green line from high above, where thin leaves vanish.
-    const int ridges = static_cast<int>(kCell / kRidgePitch);
+    const int ridges = static_cast<int>(kCell / kFurrowSpacing);
     b.setColor(kPaintShade);
     for (int i = 0; i < ridges; ++i) {
-        float x = -kCell / 2 + kRidgePitch * (static_cast<float>(i) + 0.5f), w = stage == 0 ? 0.03f : 0.14f, y = kRidge + 0.02f;
+        float x = -kCell / 2 + kFurrowSpacing * (static_cast<float>(i) + 0.5f), w = stage == 0 ? 0.03f : 0.14f, y = kFurrowHeight + 0.02f;
         b.quad({x - w, y, -kCell / 2}, {x + w, y, -kCell / 2}, {x + w, y, kCell / 2}, {x - w, y, kCell / 2}, {0, 1, 0});
     }
     for (int i = 0; i < ridges; ++i)
         for (int j = 0; j < 3; ++j)
-            patchAt(b, {-kCell / 2 + kRidgePitch * (static_cast<float>(i) + 0.5f), kRidge, -1.0f + static_cast<float>(j) + rnd.between(-0.15f, 0.15f)},
+            patchAt(b, {-kCell / 2 + kFurrowSpacing * (static_cast<float>(i) + 0.5f), kFurrowHeight, -1.0f + static_cast<float>(j) + rnd.between(-0.15f, 0.15f)},
                     180.0f * static_cast<float>((i + j) % 2), {0.45f, 1, 1}, patch);
 }
 
