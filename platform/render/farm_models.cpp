@@ -34,8 +34,8 @@ void pitchedRoof(MeshBuilder& b, float halfW, float halfD, float eave, float rid
         std::size_t from = b.mark();
         b.box({}, {halfW * 2 + overhang * 2, 0.12f, len});
         b.place(from, {{0, ridge - rise * 0.5f, s * run * 0.5f}, Quat::angleAxis(s * slope, {1, 0, 0}), {1, 1, 1}});
-        // Ribs down the sheet.
-        for (int i = 0; i < static_cast<int>(halfW * 2 / 0.6f); ++i) {
+        // Ribs down the sheet, too fine to see from afar.
+        for (int i = 0; i < (b.detail < 1 ? 0 : static_cast<int>(halfW * 2 / 0.6f)); ++i) {
             from = b.mark();
             b.box({}, {0.05f, 0.05f, len});
             b.place(from, {{-halfW + 0.3f + 0.6f * static_cast<float>(i), ridge - rise * 0.5f + 0.07f, s * run * 0.5f},
@@ -116,14 +116,14 @@ void silo(MeshBuilder& b) {
         dome.push_back({(r + 0.1f) * std::cos(a), height + 0.3f + 1.4f * std::sin(a)});
     }
     b.lathe(dome, 24);
-    // The ladder up the side with its cage, and the filling pipe.
+    // The ladder up the side with its cage (rungs and cage only close by), and the filling pipe.
     b.setColor(kDarkSteel);
     for (float x : {-0.22f, 0.22f}) bar(b, {x, 0.3f, r + 0.25f}, {x, height + 0.6f, r + 0.25f}, 0.03f, 4);
-    for (int i = 0; i < static_cast<int>(height * 3); ++i) {
+    for (int i = 0; i < (b.detail < 1 ? 0 : static_cast<int>(height * 3)); ++i) {
         float y = 0.6f + static_cast<float>(i) / 3;
         bar(b, {-0.22f, y, r + 0.25f}, {0.22f, y, r + 0.25f}, 0.018f, 3);
     }
-    for (float y = 2.5f; y < height; y += 1.5f) hoop(b, {0, y, r + 0.5f}, {0, 1, 0}, 0.35f, 0.02f, 10);
+    for (float y = 2.5f; y < height && b.detail >= 1; y += 1.5f) hoop(b, {0, y, r + 0.5f}, {0, 1, 0}, 0.35f, 0.02f, 10);
     b.setColor(kSteel);
     b.tube({{-r - 0.3f, 0.6f, 0}, {-r - 0.3f, height + 0.8f, 0}, {-r * 0.3f, height + 1.6f, 0}}, 0.12f, 8);
 }
@@ -386,6 +386,7 @@ void hayBale(MeshBuilder& b, bool round) {
         b.setColor(kPaint);
         float r = 0.75f, h = 0.6f;
         latheAlongX(b, {{0, -h}, {r * 0.9f, -h}, {r, -h * 0.85f}, {r, h * 0.85f}, {r * 0.9f, h}, {0, h}}, 20, {0, r, 0});
+        if (b.detail < 1) return;  // the twine is a thread's width from afar
         b.setColor(kPaintShade);
         for (float x : {-0.3f, 0.0f, 0.3f}) hoop(b, {x, r, 0}, {1, 0, 0}, r + 0.005f, 0.015f, 20);
         hoop(b, {h + 0.005f, r, 0}, {1, 0, 0}, r * 0.5f, 0.02f, 14);
