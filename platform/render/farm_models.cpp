@@ -480,7 +480,8 @@ void cropPatch(MeshBuilder& b, const Crop& crop, int stage, float share = 1, int
 }
 
 // Field states around the crop: weeds, furrows of ploughed soil, stubble.
-void groundPatch(MeshBuilder& b, const std::string& state) {
+// `share` of the stubble's straws (at least one).
+void groundPatch(MeshBuilder& b, const std::string& state, float share = 1) {
     Scatter rnd(state == "weeds" ? 21u : 23u);
     if (state == "weeds") {
         for (int i = 0; i < 7; ++i) {
@@ -502,7 +503,7 @@ void groundPatch(MeshBuilder& b, const std::string& state) {
         return;
     }
     b.setColor(kPaint);  // cut straw in the crop's own colour
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0, n = std::max(1, static_cast<int>(std::lround(14 * share))); i < n; ++i) {
         Vec3 at{rnd.between(-0.27f, 0.27f), 0, rnd.between(-0.27f, 0.27f)};
         bar(b, at, at + Vec3{rnd.between(-0.02f, 0.02f), rnd.between(0.06f, 0.12f), 0}, 0.01f, 3);
     }
@@ -532,6 +533,15 @@ void litter(MeshBuilder& b) {
 void cropCellOf(MeshBuilder& b, const std::string& variant) {
     Scatter rnd(31);
     const Vec3 cellSize{kCell, 1, kCell};
+    if (variant == "stubble") {
+        // What the header leaves: short straws, fewer far off.
+        float share = b.detail < 1 ? 0.15f : 0.4f;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                patchAt(b, {-1.125f + 0.75f * static_cast<float>(i), 0, -1.125f + 0.75f * static_cast<float>(j)},
+                        90.0f * static_cast<float>((i + j) % 4), {1, 1, 1}, [share](MeshBuilder& m) { groundPatch(m, "stubble", share); });
+        return;
+    }
     if (variant == "weeds") {
         litter(b);
         if (b.detail < 1) {
@@ -608,7 +618,7 @@ std::vector<Family> farmFamilies() {
     for (const Crop& c : kCrops)
         for (const char* s : kStages) patches.push_back(std::string(c.name) + ":" + s);
     std::vector<std::string> cells(patches.begin() + 3, patches.end());
-    cells.insert(cells.begin(), "weeds");
+    cells.insert(cells.begin(), {"weeds", "stubble"});
     return {
         single("barn", barn),
         single("silo", silo),
