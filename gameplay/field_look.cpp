@@ -40,21 +40,14 @@ void CropOfMode::start() {
     if (!field) return;
     const int mode = Prefs::getInt(keys::modeselectionz);
     const std::string* stalk = byMode(stalkMeshes, mode);
-    const std::string* head = byMode(headMeshes, mode);
     const std::shared_ptr<Material>* stalkLook = byMode(stalkMaterials, mode);
-    const std::shared_ptr<Material>* headLook = byMode(headMaterials, mode);
-    for (GameObject* cell : field->children()) {
-        dress(cell, stalk, stalkLook);
-        dress(cell->findChild("Heads"), head, headLook);
-    }
+    for (GameObject* cell : field->children()) dress(cell, stalk, stalkLook);
 }
 
 void CropOfMode::describe(ClassBuilder<CropOfMode>& c) {
     c.field("cells", &CropOfMode::cells)
         .field("stalkMeshes", &CropOfMode::stalkMeshes)
-        .field("stalkMaterials", &CropOfMode::stalkMaterials)
-        .field("headMeshes", &CropOfMode::headMeshes)
-        .field("headMaterials", &CropOfMode::headMaterials);
+        .field("stalkMaterials", &CropOfMode::stalkMaterials);
 }
 
 void VehicleFollower::lateUpdate() {

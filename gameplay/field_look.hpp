@@ -29,15 +29,13 @@ private:
 };
 
 // The ripe crop of the game mode on every cell under `cells`: each cell's own
-// renderer takes the mode's stalks, its child "Heads" the mode's ears, bolls or
-// flowers. Entry m - 1 of each list is mode m; other modes get the first.
+// renderer takes the mode's plants (their ears, bolls or flowers with them).
+// Entry m - 1 of each list is mode m; other modes get the first.
 class CropOfMode : public Script {
 public:
     Handle<GameObject> cells;
     std::vector<std::string> stalkMeshes;
     std::vector<std::shared_ptr<Material>> stalkMaterials;
-    std::vector<std::string> headMeshes;
-    std::vector<std::shared_ptr<Material>> headMaterials;
     void start() override;
     static void describe(ClassBuilder<CropOfMode>& c);
 };

@@ -36,25 +36,18 @@ TEST_F(FieldLook, EveryCellTakesTheCropOfTheMode) {
     for (int i = 0; i < 3; ++i) {
         GameObject& cell = host.engine().createObject("Cell", &cells);
         cell.addComponent<Renderer>().mesh = "box";
-        host.engine().createObject("Heads", &cell).addComponent<Renderer>().mesh = "box";
     }
     struct Case {
         int mode;
         const char* stalks;
-        const char* heads;
     };
-    for (const Case& c : {Case{5, "sunflower", "sunflower_heads"}, Case{2, "cotton", "cotton_bolls"},
-                          Case{0, "wheat", "wheat_ears"}, Case{9, "wheat", "wheat_ears"}}) {
+    for (const Case& c : {Case{5, "sunflower"}, Case{2, "cotton"}, Case{0, "wheat"}, Case{9, "wheat"}}) {
         Prefs::setInt("modeselectionz", c.mode);
         auto& crop = at("Field", {}).addComponent<CropOfMode>();
         crop.cells = &cells;
         crop.stalkMeshes = {"wheat", "cotton", "rice", "soyabean", "sunflower", "corn"};
-        crop.headMeshes = {"wheat_ears", "cotton_bolls", "rice_ears", "soyabean_pods", "sunflower_heads", "corn_cobs"};
         frames(1);
-        for (GameObject* cell : cells.children()) {
-            EXPECT_EQ(cell->getComponent<Renderer>()->mesh, c.stalks) << "mode " << c.mode;
-            EXPECT_EQ(cell->findChild("Heads")->getComponent<Renderer>()->mesh, c.heads) << "mode " << c.mode;
-        }
+        for (GameObject* cell : cells.children()) EXPECT_EQ(cell->getComponent<Renderer>()->mesh, c.stalks) << "mode " << c.mode;
         destroy(crop.gameObject());
     }
 }

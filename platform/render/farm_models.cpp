@@ -1,8 +1,11 @@
 // The farm around the fields: buildings, fences, the windmill, the market
 // stall, trees, hay bales, and the crop patches that cover a field cell.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
+#include "platform/render/field_meshes.hpp"
 #include "platform/render/model_kit.hpp"
 
 namespace tillmark::ModelKit {
@@ -31,8 +34,8 @@ void pitchedRoof(MeshBuilder& b, float halfW, float halfD, float eave, float rid
         std::size_t from = b.mark();
         b.box({}, {halfW * 2 + overhang * 2, 0.12f, len});
         b.place(from, {{0, ridge - rise * 0.5f, s * run * 0.5f}, Quat::angleAxis(s * slope, {1, 0, 0}), {1, 1, 1}});
-        // Ribs down the sheet.
-        for (int i = 0; i < static_cast<int>(halfW * 2 / 0.6f); ++i) {
+        // Ribs down the sheet, too fine to see from afar.
+        for (int i = 0; i < (b.detail < 1 ? 0 : static_cast<int>(halfW * 2 / 0.6f)); ++i) {
             from = b.mark();
             b.box({}, {0.05f, 0.05f, len});
             b.place(from, {{-halfW + 0.3f + 0.6f * static_cast<float>(i), ridge - rise * 0.5f + 0.07f, s * run * 0.5f},
@@ -113,14 +116,14 @@ void silo(MeshBuilder& b) {
         dome.push_back({(r + 0.1f) * std::cos(a), height + 0.3f + 1.4f * std::sin(a)});
     }
     b.lathe(dome, 24);
-    // The ladder up the side with its cage, and the filling pipe.
+    // The ladder up the side with its cage (rungs and cage only close by), and the filling pipe.
     b.setColor(kDarkSteel);
     for (float x : {-0.22f, 0.22f}) bar(b, {x, 0.3f, r + 0.25f}, {x, height + 0.6f, r + 0.25f}, 0.03f, 4);
-    for (int i = 0; i < static_cast<int>(height * 3); ++i) {
+    for (int i = 0; i < (b.detail < 1 ? 0 : static_cast<int>(height * 3)); ++i) {
         float y = 0.6f + static_cast<float>(i) / 3;
         bar(b, {-0.22f, y, r + 0.25f}, {0.22f, y, r + 0.25f}, 0.018f, 3);
     }
-    for (float y = 2.5f; y < height; y += 1.5f) hoop(b, {0, y, r + 0.5f}, {0, 1, 0}, 0.35f, 0.02f, 10);
+    for (float y = 2.5f; y < height && b.detail >= 1; y += 1.5f) hoop(b, {0, y, r + 0.5f}, {0, 1, 0}, 0.35f, 0.02f, 10);
     b.setColor(kSteel);
     b.tube({{-r - 0.3f, 0.6f, 0}, {-r - 0.3f, height + 0.8f, 0}, {-r * 0.3f, height + 1.6f, 0}}, 0.12f, 8);
 }
@@ -163,10 +166,9 @@ void fenceSection(MeshBuilder& b) {
     for (float y : {0.35f, 0.7f, 1.05f}) b.bevelledBox({0, y, 0.1f}, {4.1f, 0.14f, 0.05f}, 0.015f);
 }
 
-// A five-bar gate 3.6 m wide between its hinge and latch posts.
-void gate(MeshBuilder& b) {
-    b.setColor(kWoodDark);
-    for (float x : {-2.0f, 2.0f}) b.bevelledBox({x, 0.75f, 0}, {0.22f, 1.5f, 0.22f}, 0.03f);
+// The five bars of a gate 3.6 m wide with its brace, hinged at x = -1.8: a
+// barrier arm can carry it alone.
+void gateLeaf(MeshBuilder& b) {
     b.setColor(kPaint);
     for (int i = 0; i < 5; ++i) b.box({0, 0.2f + 0.25f * static_cast<float>(i), 0}, {3.6f, 0.1f, 0.06f});
     for (float x : {-1.75f, 1.75f, 0.0f}) b.box({x, 0.7f, 0.04f}, {0.1f, 1.1f, 0.06f});
@@ -176,6 +178,13 @@ void gate(MeshBuilder& b) {
     b.place(from, {{-0.875f, 0.7f, 0.05f}, Quat::angleAxis(angle, {0, 0, 1}), {1, 1, 1}});
     b.setColor(kDarkSteel);
     for (float y : {0.3f, 1.1f}) b.box({-1.85f, y, 0}, {0.25f, 0.06f, 0.08f});
+}
+
+// A five-bar gate between its hinge and latch posts.
+void gate(MeshBuilder& b) {
+    b.setColor(kWoodDark);
+    for (float x : {-2.0f, 2.0f}) b.bevelledBox({x, 0.75f, 0}, {0.22f, 1.5f, 0.22f}, 0.03f);
+    gateLeaf(b);
     b.box({1.85f, 1.1f, 0}, {0.2f, 0.08f, 0.1f});
 }
 
@@ -220,6 +229,74 @@ void windmillRotor(MeshBuilder& b) {
         b.box({0, 0.95f, 0}, {0.22f, 1.3f, 0.02f});
         b.place(from, {{}, Quat::angleAxis(a, {0, 0, 1}) * Quat::angleAxis(25, {0, 1, 0}), {1, 1, 1}});
     }
+}
+
+// A farmhouse 8 m wide and 7 deep, its door and porch on the front (+z), a
+// tiled roof with a chimney; the walls take the material.
+void farmhouse(MeshBuilder& b) {
+    float halfW = 4, halfD = 3.5f, eave = 4.8f, ridge = 7.3f;
+    const Color tiles{0.5f, 0.2f, 0.15f, 0}, brick{0.55f, 0.3f, 0.22f, 0};
+    b.setColor(kConcrete);
+    b.box({0, 0.15f, 0}, {halfW * 2 + 0.2f, 0.3f, halfD * 2 + 0.2f});
+    b.setColor(kPaint);
+    b.extrudeX({{-halfD, 0.3f}, {halfD, 0.3f}, {halfD, eave}, {0, ridge}, {-halfD, eave}}, -halfW, halfW);
+    b.setColor(kPaintShade);
+    b.box({0, 2.5f, 0}, {halfW * 2 + 0.04f, 0.12f, halfD * 2 + 0.04f});  // the band between the floors
+    // Windows: two floors on the front and back, one each side on both floors.
+    auto window = [&](Vec3 at, Vec3 out) {
+        Vec3 across = std::fabs(out.x) > 0.5f ? Vec3{0.04f, 1.1f, 0.9f} : Vec3{0.9f, 1.1f, 0.04f};
+        b.setColor(kWhite);
+        b.box(at + out * 0.02f, across + Vec3{0.12f, 0.12f, 0.12f} * 0.9f);
+        b.setColor(kGlass);
+        b.box(at + out * 0.05f, across);
+    };
+    for (float z : {-halfD, halfD})
+        for (float x : {-2.4f, 2.4f})
+            for (float y : {1.5f, 3.6f}) window({x, y, z}, {0, 0, z > 0 ? 1.0f : -1.0f});
+    for (float x : {-halfW, halfW})
+        for (float y : {1.5f, 3.6f}) window({x, y, 0}, {x > 0 ? 1.0f : -1.0f, 0, 0});
+    window({0, 3.6f, halfD}, {0, 0, 1});
+    b.setColor(kWoodDark);
+    b.box({0, 1.35f, halfD + 0.04f}, {1.1f, 2.1f, 0.08f});
+    b.setColor(kWhite);
+    b.box({0, 2.45f, halfD + 0.05f}, {1.3f, 0.12f, 0.1f});
+    // The porch roof on two posts.
+    for (float x : {-1.0f, 1.0f}) b.box({x, 1.45f, halfD + 1.1f}, {0.12f, 2.3f, 0.12f});
+    b.setColor(tiles);
+    std::size_t from = b.mark();
+    b.box({}, {2.6f, 0.1f, 1.5f});
+    b.place(from, {{0, 2.7f, halfD + 0.75f}, Quat::angleAxis(12, {1, 0, 0}), {1, 1, 1}});
+    pitchedRoof(b, halfW, halfD, eave, ridge, 0.4f);
+    b.setColor(brick);
+    b.box({halfW - 1.2f, ridge, -1.0f}, {0.6f, 2.4f, 0.6f});
+    b.setColor(kDarkSteel);
+    b.box({halfW - 1.2f, ridge + 1.22f, -1.0f}, {0.7f, 0.08f, 0.7f});
+}
+
+// The threshing machine: a body 2 m wide, 3 high and 4 long on four iron
+// wheels, the feed table at the front (+z), a flywheel on its right and the
+// grain spout reaching out over its left (-x), its mouth at (-1.1, 3.2, 0).
+void thresher(MeshBuilder& b) {
+    b.setColor(kPaint);
+    b.bevelledBox({0, 1.75f, 0}, {1.8f, 2.1f, 3.6f}, 0.06f);
+    b.setColor(kPaintShade);
+    b.extrudeX({{-1.2f, 2.8f}, {1.2f, 2.8f}, {0.6f, 3.3f}, {-0.6f, 3.3f}}, -0.7f, 0.7f);  // the hood over the drum
+    b.setColor(kWood);
+    b.box({0, 2.3f, 2.15f}, {1.4f, 0.08f, 0.8f});  // the feed table
+    for (float x : {-0.72f, 0.72f}) b.box({x, 2.4f, 2.15f}, {0.06f, 0.2f, 0.8f});
+    b.setColor(kDarkSteel);
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.3f, 1.3f}) {
+            std::size_t from = b.mark();
+            b.frustum(-0.1f, 0.1f, 0.7f, 0.7f, 14, true);
+            b.place(from, {{x, 0.7f, z}, Quat::angleAxis(90, {0, 0, 1}), {1, 1, 1}});
+        }
+    b.box({0, 0.7f, 0}, {2.1f, 0.1f, 0.1f});
+    b.setColor(kSteel);
+    latheAlongX(b, {{0, -0.06f}, {0.55f, -0.06f}, {0.55f, 0.06f}, {0, 0.06f}}, 16, {1.0f, 1.9f, -0.8f});
+    b.tube({{-0.4f, 2.9f, 0}, {-0.8f, 3.5f, 0}, {-1.1f, 3.25f, 0}}, 0.16f, 8);
+    b.setColor(kAmber);
+    b.box({0.91f, 1.2f, 0.6f}, {0.02f, 0.5f, 1.4f});
 }
 
 void marketStall(MeshBuilder& b) {
@@ -309,6 +386,7 @@ void hayBale(MeshBuilder& b, bool round) {
         b.setColor(kPaint);
         float r = 0.75f, h = 0.6f;
         latheAlongX(b, {{0, -h}, {r * 0.9f, -h}, {r, -h * 0.85f}, {r, h * 0.85f}, {r * 0.9f, h}, {0, h}}, 20, {0, r, 0});
+        if (b.detail < 1) return;  // the twine is a thread's width from afar
         b.setColor(kPaintShade);
         for (float x : {-0.3f, 0.0f, 0.3f}) hoop(b, {x, r, 0}, {1, 0, 0}, r + 0.005f, 0.015f, 20);
         hoop(b, {h + 0.005f, r, 0}, {1, 0, 0}, r * 0.5f, 0.02f, 14);
@@ -335,9 +413,12 @@ struct Crop {
     int plants;
 };
 const Crop kCrops[] = {
-    {"wheat", {0.88f, 0.72f, 0.32f, 0}, 0.8f, 9},   {"cotton", {0.96f, 0.96f, 0.94f, 0}, 0.7f, 5},
-    {"rice", {0.8f, 0.72f, 0.35f, 0}, 0.6f, 9},     {"soyabean", {0.55f, 0.5f, 0.25f, 0}, 0.55f, 6},
-    {"sunflower", {0.98f, 0.78f, 0.1f, 0}, 1.3f, 4}, {"corn", {0.95f, 0.82f, 0.3f, 0}, 1.5f, 4},
+    {"wheat", {0.88f, 0.72f, 0.32f, 0}, 0.8f, 9},
+    {"cotton", {0.96f, 0.96f, 0.94f, 0}, 0.7f, 5},
+    {"rice", {0.8f, 0.72f, 0.35f, 0}, 0.6f, 9},
+    {"soyabean", {0.55f, 0.5f, 0.25f, 0}, 0.55f, 6},
+    {"sunflower", {0.98f, 0.78f, 0.1f, 0}, 1.3f, 4},
+    {"corn", {0.95f, 0.82f, 0.3f, 0}, 1.5f, 4},
 };
 const char* const kStages[] = {"sprout", "young", "ripe"};
 
@@ -357,17 +438,19 @@ void leaf(MeshBuilder& b, Vec3 base, Vec3 dir, float width) {
     }
 }
 
-void cropPatch(MeshBuilder& b, const Crop& crop, int stage) {
+// `share` of the plants (at least one), each with `leafCount` leaves (0: as
+// the stage has them): a field cell lays many patches.
+void cropPatch(MeshBuilder& b, const Crop& crop, int stage, float share = 1, int leafCount = 0) {
     Scatter rnd(11u + static_cast<std::uint32_t>(stage) * 7u + static_cast<std::uint32_t>(crop.name[0]));
-    float grow = stage == 0 ? 0.2f : stage == 1 ? 0.55f : 1.0f;
-    int plants = stage == 0 ? crop.plants + 3 : crop.plants;
+    float grow = stage == 0 ? 0.3f : stage == 1 ? 0.55f : 1.0f;
+    int plants = std::max(1, static_cast<int>(std::lround(static_cast<float>(stage == 0 ? crop.plants + 3 : crop.plants) * share)));
     for (int i = 0; i < plants; ++i) {
         Vec3 at{rnd.between(-0.25f, 0.25f), 0, rnd.between(-0.25f, 0.25f)};
         float h = crop.height * grow * rnd.between(0.85f, 1.1f);
         float turn = rnd.between(0, 2 * kPi);
         b.setColor(kPaint);
         // Leaves fanning out from the foot of the stalk.
-        int leaves = stage == 0 ? 2 : 3;
+        int leaves = leafCount > 0 ? leafCount : stage == 0 ? 2 : 3;
         for (int k = 0; k < leaves; ++k) {
             float a = turn + 2 * kPi * static_cast<float>(k) / static_cast<float>(leaves);
             Vec3 dir{std::cos(a) * h * 0.35f, h * (stage == 0 ? 0.9f : 0.55f), std::sin(a) * h * 0.35f};
@@ -381,11 +464,11 @@ void cropPatch(MeshBuilder& b, const Crop& crop, int stage) {
         Vec3 top = at + Vec3{0, h, 0};
         std::size_t from = b.mark();
         if (crop.name[0] == 's' && crop.name[1] == 'u') {
-            b.lathe({{0, -0.02f}, {0.13f, 0}, {0, 0.02f}}, 10);
+            b.lathe({{0, -0.03f}, {0.22f, 0}, {0, 0.03f}}, 10);
             b.place(from, {top, Quat::angleAxis(70, {1, 0, 0}), {1, 1, 1}});
         } else if (crop.name[0] == 'c' && crop.name[1] == 'o' && crop.name[2] == 't') {
             b.sphere(3, 5);
-            b.place(from, {top, Quat{}, {0.09f, 0.08f, 0.09f}});
+            b.place(from, {top, Quat{}, {0.13f, 0.11f, 0.13f}});
         } else if (crop.name[0] == 'c') {
             b.frustum(0, 0.22f, 0.035f, 0.015f, 5, true);
             b.place(from, {top - Vec3{0, 0.5f, 0}, Quat::angleAxis(25, {1, 0, 0}), {1, 1, 1}});
@@ -397,7 +480,8 @@ void cropPatch(MeshBuilder& b, const Crop& crop, int stage) {
 }
 
 // Field states around the crop: weeds, furrows of ploughed soil, stubble.
-void groundPatch(MeshBuilder& b, const std::string& state) {
+// `share` of the stubble's straws (at least one).
+void groundPatch(MeshBuilder& b, const std::string& state, float share = 1) {
     Scatter rnd(state == "weeds" ? 21u : 23u);
     if (state == "weeds") {
         for (int i = 0; i < 7; ++i) {
@@ -419,10 +503,112 @@ void groundPatch(MeshBuilder& b, const std::string& state) {
         return;
     }
     b.setColor(kPaint);  // cut straw in the crop's own colour
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0, n = std::max(1, static_cast<int>(std::lround(14 * share))); i < n; ++i) {
         Vec3 at{rnd.between(-0.27f, 0.27f), 0, rnd.between(-0.27f, 0.27f)};
         bar(b, at, at + Vec3{rnd.between(-0.02f, 0.02f), rnd.between(0.06f, 0.12f), 0}, 0.01f, 3);
     }
+}
+
+
+// A field cell of 3 x 3 m covered with patches of plants, each patch turned a
+// quarter or more so the cell does not look tiled. Seedlings and young plants
+// stand in rows on the ridges of the ploughed soil under them. The cheap copy
+// of weeds is the low-poly field mesh of wild growth.
+constexpr float kCell = 3;
+
+void patchAt(MeshBuilder& b, Vec3 at, float turn, Vec3 stretch, const std::function<void(MeshBuilder&)>& patch) {
+    std::size_t from = b.mark();
+    patch(b);
+    b.place(from, {at, Quat::angleAxis(turn, {0, 1, 0}), stretch});
+}
+
+// Under a standing crop or wild growth the ground is the plants' own colour,
+// a little above the soil so the two never fight for the same depth.
+void litter(MeshBuilder& b) {
+    b.setColor(kPaintShade);
+    float h = kCell / 2, y = 0.06f;
+    b.quad({-h, y, -h}, {h, y, -h}, {h, y, h}, {-h, y, h}, {0, 1, 0});
+}
+
+void cropCellOf(MeshBuilder& b, const std::string& variant) {
+    Scatter rnd(31);
+    const Vec3 cellSize{kCell, 1, kCell};
+    if (variant == "stubble") {
+        // What the header leaves: short straws, fewer far off.
+        float share = b.detail < 1 ? 0.15f : 0.4f;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                patchAt(b, {-1.125f + 0.75f * static_cast<float>(i), 0, -1.125f + 0.75f * static_cast<float>(j)},
+                        90.0f * static_cast<float>((i + j) % 4), {1, 1, 1}, [share](MeshBuilder& m) { groundPatch(m, "stubble", share); });
+        return;
+    }
+    if (variant == "weeds") {
+        litter(b);
+        if (b.detail < 1) {
+            b.setColor(kPaint);
+            buildFieldMesh("growth", cellSize, b);
+            return;
+        }
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                patchAt(b, {-1.125f + 0.75f * static_cast<float>(i) + rnd.between(-0.1f, 0.1f), 0, -1.125f + 0.75f * static_cast<float>(j)},
+                        90.0f * static_cast<float>((i * 3 + j) % 4), {1, 1, 1}, [](MeshBuilder& m) { groundPatch(m, "weeds"); });
+        return;
+    }
+    std::size_t colon = variant.find(':');
+    std::string name = variant.substr(0, colon), stageName = variant.substr(colon + 1);
+    int stage = stageName == "sprout" ? 0 : stageName == "young" ? 1 : 2;
+    const Crop* crop = nullptr;
+    for (const Crop& c : kCrops)
+        if (name == c.name) crop = &c;
+    // Far off, a leaf a plant and fewer plants: the same field, at a fraction of the triangles.
+    bool far = b.detail < 1;
+    // Seedlings and young plants are cheap enough to keep more of them, so the
+    // rows still read green from the high view.
+    float farShare = stage == 0 ? 0.4f : stage == 1 ? 0.25f : 0.15f;
+    auto patch = [crop, stage, far, farShare](MeshBuilder& m) { cropPatch(m, *crop, stage, far ? farShare : 0.5f, far ? 1 : 0); };
+    if (stage == 2) {
+        litter(b);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                patchAt(b, {-1.125f + 0.75f * static_cast<float>(i), 0, -1.125f + 0.75f * static_cast<float>(j) + rnd.between(-0.1f, 0.1f)},
+                        90.0f * static_cast<float>((i + j * 3) % 4), {1, 1, 1}, patch);
+        return;
+    }
+    // A row a ridge, squeezed across it, over a strip of leaves in the row
+    // that reads as a green line from high above, where thin leaves vanish.
+    const int ridges = static_cast<int>(kCell / kFurrowSpacing);
+    b.setColor(kPaintShade);
+    for (int i = 0; i < ridges; ++i) {
+        float x = -kCell / 2 + kFurrowSpacing * (static_cast<float>(i) + 0.5f), w = stage == 0 ? 0.03f : 0.14f, y = kFurrowHeight + 0.02f;
+        b.quad({x - w, y, -kCell / 2}, {x + w, y, -kCell / 2}, {x + w, y, kCell / 2}, {x - w, y, kCell / 2}, {0, 1, 0});
+    }
+    for (int i = 0; i < ridges; ++i)
+        for (int j = 0; j < 3; ++j)
+            patchAt(b, {-kCell / 2 + kFurrowSpacing * (static_cast<float>(i) + 0.5f), kFurrowHeight, -1.0f + static_cast<float>(j) + rnd.between(-0.15f, 0.15f)},
+                    180.0f * static_cast<float>((i + j) % 2), {0.45f, 1, 1}, patch);
+}
+
+// The cheap copy is stretched to the full one's outline, so a cell does not
+// grow or shrink as it passes the detail distance.
+void cropCell(MeshBuilder& b, const std::string& variant) {
+    std::size_t from = b.mark();
+    cropCellOf(b, variant);
+    if (b.detail >= 1 || b.mark() == from) return;
+    MeshBuilder full;
+    cropCellOf(full, variant);
+    MeshData outline = full.finish();
+    Vec3 lo = b.mesh.vertices[from].position, hi = lo;
+    for (std::size_t i = from; i < b.mesh.vertices.size(); ++i) {
+        const Vec3& p = b.mesh.vertices[i].position;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    auto scale = [](float want0, float want1, float have0, float have1) { return have1 - have0 > 1e-4f ? (want1 - want0) / (have1 - have0) : 1.0f; };
+    Vec3 s{scale(outline.boundsMin.x, outline.boundsMax.x, lo.x, hi.x), scale(outline.boundsMin.y, outline.boundsMax.y, lo.y, hi.y),
+           scale(outline.boundsMin.z, outline.boundsMax.z, lo.z, hi.z)};
+    Vec3 shift{outline.boundsMin.x - lo.x * s.x, outline.boundsMin.y - lo.y * s.y, outline.boundsMin.z - lo.z * s.z};
+    b.place(from, {shift, Quat{}, s});
 }
 
 }  // namespace
@@ -431,6 +617,8 @@ std::vector<Family> farmFamilies() {
     std::vector<std::string> patches = {"weeds", "furrows", "stubble"};
     for (const Crop& c : kCrops)
         for (const char* s : kStages) patches.push_back(std::string(c.name) + ":" + s);
+    std::vector<std::string> cells(patches.begin() + 3, patches.end());
+    cells.insert(cells.begin(), {"weeds", "stubble"});
     return {
         single("barn", barn),
         single("silo", silo),
@@ -440,6 +628,9 @@ std::vector<Family> farmFamilies() {
         single("windmill_tower", windmillTower),
         single("windmill_rotor", windmillRotor),
         single("market_stall", marketStall),
+        single("farmhouse", farmhouse),
+        single("thresher", thresher),
+        single("gate_leaf", gateLeaf),
         {"tree", {"pine", "oak", "birch"},
          [](MeshBuilder& b, const std::string& v) {
              tree(b, v);
@@ -454,6 +645,7 @@ std::vector<Family> farmFamilies() {
                  for (int s = 0; s < 3; ++s)
                      if (v == std::string(c.name) + ":" + kStages[s]) cropPatch(b, c, s);
          }},
+        {"crop_cell", cells, cropCell},
     };
 }
 

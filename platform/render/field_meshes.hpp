@@ -6,6 +6,10 @@
 
 namespace tillmark {
 
+// Ploughed soil: a ridge this high every this many metres across x.
+inline constexpr float kFurrowHeight = 0.16f;
+inline constexpr float kFurrowSpacing = 0.5f;
+
 // Few, big cells: a software renderer pays for every thin far-off triangle.
 int gridCells(float metres);
 // True when `name` is a field or crop mesh and it was added to `b`, at the

@@ -132,24 +132,15 @@ uniform vec4 u_spotDirection[2];  // xyz; w: cosine of the cone's half angle
 uniform vec3 u_fogColor;
 #ifdef SHADOWS
 uniform sampler2DShadow u_shadowMap;
-uniform vec2 u_shadowTexel;  // x: one texel in the map's 0..1, y: lookups (1, or 4 filtered ones)
 #endif
 out vec4 o_color;
 // How much of the sun reaches this pixel.
 float sunlight() {
 #ifdef SHADOWS
-    vec3 p = v_shadowPos;
-    // Four filtered lookups a texel apart give a soft edge; one sharp lookup
-    // is the cheap way. Outside the shadowed square the map's border reads as
-    // full sun.
-    float lit;
-    if (u_shadowTexel.y > 1.5) {
-        vec2 d = vec2(u_shadowTexel.x * 0.75);
-        lit = 0.25 * (texture(u_shadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) + texture(u_shadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
-                      texture(u_shadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) + texture(u_shadowMap, vec3(p.xy + vec2(d.x, d.y), p.z)));
-    } else {
-        lit = texture(u_shadowMap, p);
-    }
+    // One lookup: on the soft setting the map's linear filter blends four
+    // comparisons in it. Outside the shadowed square the map's border reads
+    // as full sun.
+    float lit = texture(u_shadowMap, v_shadowPos);
     return 0.35 + 0.65 * lit;
 #else
     return 1.0;
@@ -707,7 +698,6 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     gl::Uniform1f(lit.at("u_shadowOffset"), shadowOn_ ? shadowTexelMetres_ * 1.5f : 0.0f);
     if (shadowOn_) {
         gl::Uniform1i(lit.at("u_shadowMap"), 1);
-        gl::Uniform2f(lit.at("u_shadowTexel"), 1.0f / static_cast<float>(shadowSize_), static_cast<float>(quality_.shadowTaps));
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
         gl::ActiveTexture(GL_TEXTURE0);

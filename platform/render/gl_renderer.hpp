@@ -121,7 +121,8 @@ private:
     Program* shader_ = &lit_[0];  // the build of the lit shader this camera draws with
     GraphicsQuality::Settings quality_ = GraphicsQuality::settings(GraphicsQuality::kDefault);
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
-    int shadowSize_ = 0, shadowTaps_ = 0;
+    int shadowSize_ = 0;
+    bool shadowSoft_ = false;
     bool shadowOn_ = false;
     float shadowTexelMetres_ = 0;
     Mat4 shadowMatrix_;

@@ -42,17 +42,17 @@ void GlRenderer::renderShadowMap() {
         if (quality_.shadowMapSize <= 0) freeShadows();
         return;
     }
-    if (shadowSize_ != quality_.shadowMapSize || shadowTaps_ != quality_.shadowTaps) {
+    if (shadowSize_ != quality_.shadowMapSize || shadowSoft_ != quality_.softShadows) {
         freeShadows();
         shadowSize_ = quality_.shadowMapSize;
-        shadowTaps_ = quality_.shadowTaps;
+        shadowSoft_ = quality_.softShadows;
         gl::GenTextures(1, &shadowDepth_);
         gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                        nullptr);
         // Linear filtering of a compared depth blends four comparisons in one
-        // fetch: soft edges, at about twice the cost on a software renderer.
-        GLint filter = quality_.shadowTaps > 1 ? GL_LINEAR : GL_NEAREST;
+        // fetch: soft edges, for far less than four lookups of the shader's own.
+        GLint filter = quality_.softShadows ? GL_LINEAR : GL_NEAREST;
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         // Outside the square the map reads as the far plane: full sun, with no test in the shader.

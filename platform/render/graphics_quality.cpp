@@ -8,9 +8,9 @@ namespace tillmark::GraphicsQuality {
 
 Settings settings(int l) {
     switch (std::clamp(l, static_cast<int>(Low), static_cast<int>(High))) {
-        case Low: return {0, 0, 0, 220, 14, 0.75f, 0.3f};
-        case High: return {2048, 45, 4, 600, 45, 1.0f, 1.0f};
-        default: return {1024, 24, 1, 380, 22, 1.0f, 0.5f};
+        case Low: return {0, 0, false, 220, 14, 0.75f, 0.3f};
+        case High: return {2048, 45, true, 600, 45, 1.0f, 1.0f};
+        default: return {1024, 24, false, 380, 22, 1.0f, 0.5f};
     }
 }
 

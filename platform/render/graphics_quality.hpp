@@ -16,7 +16,7 @@ inline constexpr int kDefault = Low;
 struct Settings {
     int shadowMapSize;    // 0: no shadow map, a soft blob under each vehicle instead
     float shadowReach;    // metres from the middle of the shadowed square to its edge
-    int shadowTaps;       // 1: one sharp comparison a pixel; 4: four filtered ones, soft edges
+    bool softShadows;     // the map's lookups filtered (soft edges) or one sharp comparison
     float drawDistance;   // metres; fog closes in before it
     float detailDistance; // metres from the eye beyond which models are drawn in their cheap copy
     float renderScale;    // of the window's pixels the scene is drawn at

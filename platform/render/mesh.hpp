@@ -37,11 +37,8 @@ namespace Meshes {
 // Models (models.hpp) are named "family" or "family:variant[:option]"; they are
 // built at their own size in metres and `size` scales them, (1, 1, 1) as made.
 // Field meshes are built at their size in metres, standing on the ground (y
-// from 0, scaled by size.y) with their rows along z half a metre apart:
-// "furrows" (ploughed ridges), "growth" (wild tufts), "seedlings", "plants"
-// (young crop), and the ripe crops with their heads: "wheat" / "wheat_ears",
-// "rice" / "rice_ears", "cotton" / "cotton_bolls", "soyabean" /
-// "soyabean_pods", "sunflower" / "sunflower_heads", "corn" / "corn_cobs".
+// from 0, scaled by size.y): "furrows" (ploughed ridges half a metre apart
+// along z) and "growth" (wild tufts).
 // Null with `error` for an unknown name.
 std::shared_ptr<const MeshData> get(const std::string& name, Vec3 size, std::string& error);
 bool known(const std::string& name);

@@ -97,7 +97,10 @@ TEST(Models, EveryModelBuildsStandingOnTheGroundWithPaintedParts) {
         bool centred = wheel || name == "harvester_reel" || name == "windmill_rotor" || name == "harvester_auger" ||
                        name == "harvester_header";
         // Nothing sinks into the ground; what stands on its own reaches down to it.
-        bool standsAlone = !centred && name.find("body") == std::string::npos && name != "tool_sprayer";
+        // Seedlings and young plants stand on the ridges of the soil under them; a gate's leaf hangs on its hinge.
+        bool onRidges = name.rfind("crop_cell:", 0) == 0 && (name.find(":sprout") != std::string::npos || name.find(":young") != std::string::npos);
+        bool standsAlone = !centred && name.find("body") == std::string::npos && name != "tool_sprayer" && !onRidges &&
+                           name != "gate_leaf";
         if (!centred) {
             EXPECT_GE(m->boundsMin.y, -0.05f) << name << " is above the ground";
         }

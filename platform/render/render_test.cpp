@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 TEST(Meshes, EveryShapeHasItsSizeUnitNormalsAndOutwardFaces) {
     const Vec3 size{2, 3, 4};
     for (const char* name : {"box", "cylinder", "cone", "sphere", "plane", "quad", "wheel", "arrow", "roof", "furrows",
-                             "growth", "seedlings", "plants", "wheat", "wheat_ears", "rice", "rice_ears", "cotton",
-                             "cotton_bolls", "soyabean", "soyabean_pods", "sunflower", "sunflower_heads", "corn",
-                             "corn_cobs"}) {
+                             "growth"}) {
         std::string error;
         auto m = Meshes::get(name, size, error);
         ASSERT_TRUE(m) << name << ": " << error;

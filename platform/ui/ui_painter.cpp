@@ -71,12 +71,15 @@ bool UiPainter::init(const std::string& fontPath, std::string& error) {
     io.IniFilename = nullptr;  // nothing of the UI is saved between runs
     io.LogFilename = nullptr;
     ImFontConfig cfg;
-    cfg.OversampleH = 2;
     cfg.OversampleV = 1;
     const std::string bold = boldFontPath(fontPath);
     bool haveBold = !bold.empty() && std::filesystem::exists(bold);
     if (std::filesystem::exists(fontPath)) {
         for (float size : kBakedSizes) {
+            // Small text is sharper sampled twice across; big glyphs are wide
+            // enough as they are, and would double the atlas (and its copy on
+            // the GPU) for nothing.
+            cfg.OversampleH = size < 50 ? 2 : 1;
             ImFont* f = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), size, &cfg, io.Fonts->GetGlyphRangesDefault());
             if (!f) break;
             ImFont* b = haveBold ? io.Fonts->AddFontFromFileTTF(bold.c_str(), size, &cfg, io.Fonts->GetGlyphRangesDefault())
@@ -180,6 +183,8 @@ void UiPainter::paint(const Engine& engine, int width, int height, float dt, con
     io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     ImGui_ImplOpenGL3_NewFrame();
+    // Once the atlas is on the GPU its pixels in memory serve nothing.
+    if (io.Fonts->TexPixelsRGBA32 && io.Fonts->TexID) io.Fonts->ClearTexData();
     ImGui::NewFrame();
     list_ = ImGui::GetBackgroundDrawList();
     textures_ = &textures;
