@@ -196,7 +196,37 @@ void Engine::endBatch() {
 }
 
 void Engine::registerComponent(Component& c) {
-    if (auto* s = dynamic_cast<Script*>(&c)) scripts_.push_back(s);
+    if (!c.isScript()) return;
+    auto& s = static_cast<Script&>(c);
+    s.order_ = ++scriptOrder_;
+    scripts_.push_back(&s);
+    unstarted_.push_back(&s);
+    startCheck_ = true;
+    if (s.passes_ & Script::FixedUpdate) fixedUpdaters_.push_back(&s);
+    if (s.passes_ & Script::Update) updaters_.push_back(&s);
+    if (s.passes_ & Script::LateUpdate) lateUpdaters_.push_back(&s);
+    if (s.passes_ & Script::Gui) guiScripts_.push_back(&s);
+}
+
+void Engine::forgetScript(Script& s) {
+    for (auto* list : {&scripts_, &unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &guiScripts_})
+        std::erase(*list, &s);
+    if (s.sequenced_) {
+        auto at = std::find(sequenced_.begin(), sequenced_.end(), &s);
+        if (static_cast<std::size_t>(at - sequenced_.begin()) < sequenceCursor_) --sequenceCursor_;
+        sequenced_.erase(at);
+        s.sequenced_ = false;
+    }
+}
+
+void Engine::sequenceStarted(Script& s) {
+    if (s.sequenced_) return;
+    s.sequenced_ = true;
+    auto at = std::upper_bound(sequenced_.begin(), sequenced_.end(), s.order_,
+                               [](std::uint64_t o, const Script* x) { return o < x->order_; });
+    // Joining before the running pass's place must not make it visit a script twice.
+    if (static_cast<std::size_t>(at - sequenced_.begin()) < sequenceCursor_) ++sequenceCursor_;
+    sequenced_.insert(at, &s);
 }
 
 void Engine::deliverActivation(GameObject& o) {
@@ -288,7 +318,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     for (GameObject* o : subtree) {
         o->pendingDestroy_ = true;
         for (auto& c : o->components_) {
-            if (auto* s = dynamic_cast<Script*>(c.get())) s->stopSequences();
+            if (c->isScript()) static_cast<Script*>(c.get())->stopSequences();
             if (c->live_) {
                 c->live_ = false;
                 c->onDisable();
@@ -307,7 +337,13 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     }
     if (anyTagged)
         for (auto& [tag, list] : tagged_) std::erase_if(list, [](GameObject* x) { return x->freed_; });
-    std::erase_if(scripts_, [](Script* s) { return s->gameObject().freed_; });
+    auto freed = [](Script* s) { return s->gameObject().freed_; };
+    for (auto* list : {&scripts_, &unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_, &guiScripts_})
+        std::erase_if(*list, freed);
+    std::size_t before = 0;
+    for (std::size_t i = 0; i < sequenceCursor_ && i < sequenced_.size(); ++i) before += freed(sequenced_[i]);
+    sequenceCursor_ -= before;
+    std::erase_if(sequenced_, freed);
     std::erase_if(roots_, [](GameObject* x) { return x->freed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->freed_; });
 }
@@ -319,9 +355,10 @@ void Engine::flushDestroys() {
         auto* c = static_cast<Component*>(Object::resolve(id));
         if (!c) continue;
         GameObject& o = c->gameObject();
-        if (auto* s = dynamic_cast<Script*>(c)) {
+        if (c->isScript()) {
+            auto* s = static_cast<Script*>(c);
             s->stopSequences();
-            std::erase(scripts_, s);
+            forgetScript(*s);
         }
         if (c->live_) {
             c->live_ = false;
@@ -443,12 +480,27 @@ void Engine::cancelCalls(Script& owner) {
 }
 
 template <class F>
-void Engine::forEachLiveScript(F&& f) {
+void Engine::forEachLiveScript(const std::vector<Script*>& list, F&& f) {
     // Indices, not iterators: scripts added during the pass wait for the next one.
-    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) f(*s);
+    for (std::size_t i = 0, n = list.size(); i < n && i < list.size(); ++i) {
+        Script* s = list[i];
+        const GameObject& o = *s->owner_;
+        if (s->started_ && s->enabled_ && o.activeInHierarchy_ && !o.pendingDestroy_) f(*s);
     }
+}
+
+void Engine::startScripts() {
+    // Only a script switched on or added since the last look can start now.
+    if (!startCheck_) return;
+    startCheck_ = false;
+    for (std::size_t i = 0, n = unstarted_.size(); i < n && i < unstarted_.size(); ++i) {
+        Script* s = unstarted_[i];
+        if (!s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) {
+            s->started_ = true;
+            s->start();
+        }
+    }
+    std::erase_if(unstarted_, [](const Script* s) { return s->started_; });
 }
 
 void Engine::runDelayedCalls() {
@@ -476,8 +528,11 @@ void Engine::runDelayedCalls() {
 }
 
 void Engine::runSequences() {
-    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
+    // Scripts made during the pass wait for the next one.
+    const std::uint64_t last = scriptOrder_;
+    for (sequenceCursor_ = 0; sequenceCursor_ < sequenced_.size(); ++sequenceCursor_) {
+        Script* s = sequenced_[sequenceCursor_];
+        if (s->order_ > last) continue;
         for (std::size_t k = 0; k < s->sequences_.size(); ++k) {
             if (!s->sequences_[k].ready(frameCount_, time_)) continue;
             // Out of the list while it runs: its body may start or stop sequences.
@@ -488,6 +543,12 @@ void Engine::runSequences() {
         }
         std::erase_if(s->sequences_, [](const Sequence& q) { return q.done(); });
     }
+    sequenceCursor_ = 0;
+    std::erase_if(sequenced_, [](Script* s) {
+        if (!s->sequences_.empty()) return false;
+        s->sequenced_ = false;
+        return true;
+    });
 }
 
 void Engine::frame(double dt) {
@@ -500,32 +561,26 @@ void Engine::frame(double dt) {
     mainThread_.drain();
     applyPendingLoad();
 
-    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (!s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) {
-            s->started_ = true;
-            s->start();
-        }
-    }
+    startScripts();
 
     physicsAccum_ += std::min(deltaTime_, kMaxStepsTime);
     while (physicsAccum_ + kTimeEpsilon >= kFixedStep) {
         physicsAccum_ -= kFixedStep;
         inFixed_ = true;
-        forEachLiveScript([](Script& s) { s.fixedUpdate(); });
+        forEachLiveScript(fixedUpdaters_, [](Script& s) { s.fixedUpdate(); });
         for (EngineModule* m : modules_) m->physicsStep(kFixedStep);
         inFixed_ = false;
     }
 
     for (EngineModule* m : modules_) m->processInput();
-    forEachLiveScript([](Script& s) { s.update(); });
+    forEachLiveScript(updaters_, [](Script& s) { s.update(); });
     runDelayedCalls();
     runSequences();
-    forEachLiveScript([](Script& s) { s.lateUpdate(); });
+    forEachLiveScript(lateUpdaters_, [](Script& s) { s.lateUpdate(); });
 
     for (EngineModule* m : modules_) m->render();
     for (EngineModule* m : modules_) m->beginGui();
-    forEachLiveScript([](Script& s) { s.onGui(); });
+    forEachLiveScript(guiScripts_, [](Script& s) { s.onGui(); });
     for (EngineModule* m : modules_) m->endGui();
 
     flushDestroys();
@@ -533,12 +588,12 @@ void Engine::frame(double dt) {
 }
 
 void Engine::setApplicationPaused(bool paused) {
-    forEachLiveScript([paused](Script& s) { s.onApplicationPause(paused); });
+    forEachLiveScript(scripts_, [paused](Script& s) { s.onApplicationPause(paused); });
     for (EngineModule* m : modules_) m->applicationPause(paused);
 }
 
 void Engine::setApplicationFocus(bool focused) {
-    forEachLiveScript([focused](Script& s) { s.onApplicationFocus(focused); });
+    forEachLiveScript(scripts_, [focused](Script& s) { s.onApplicationFocus(focused); });
 }
 
 void Engine::shutdown() {

@@ -160,6 +160,9 @@ public:
     void cancelCalls(Script& owner);
     void registerComponent(Component& c);
     void deliverActivation(GameObject& o);
+    // Something was switched on: the next frame looks for scripts to start.
+    void mayStart() { startCheck_ = true; }
+    void sequenceStarted(Script& s);
 
 private:
     struct StateBase {
@@ -201,7 +204,9 @@ private:
     void flushDestroys();
     void destroyNow(const std::vector<GameObject*>& roots);
     template <class F>
-    void forEachLiveScript(F&& f);
+    static void forEachLiveScript(const std::vector<Script*>& list, F&& f);
+    void startScripts();
+    void forgetScript(Script& s);
     std::string nameForIndex(int index) const;
 
     SlotTable slots_;
@@ -222,7 +227,15 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
     std::uint64_t objectSerial_ = 0;
     std::vector<GameObject*> roots_;  // objects without a parent, in creation order
+    // Every script in registration order, and the ones each pass visits, in
+    // the same order, so a frame never walks scripts that do nothing there.
     std::vector<Script*> scripts_;
+    std::vector<Script*> unstarted_;
+    std::vector<Script*> fixedUpdaters_, updaters_, lateUpdaters_, guiScripts_;
+    std::vector<Script*> sequenced_;  // scripts holding sequences
+    std::size_t sequenceCursor_ = 0;  // the sequence pass's place in sequenced_
+    std::uint64_t scriptOrder_ = 0;
+    bool startCheck_ = false;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
     std::vector<DelayedCall> calls_;

@@ -103,6 +103,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (on && owner_) owner_->engine().mayStart();
     if (!owner_ || !owner_->activeInHierarchy() || owner_->engine().inBatch()) return;
     if (on && !live_) {
         live_ = true;
@@ -128,6 +129,7 @@ void Script::startSequence(Sequence s) {
     if (s.done()) return;
     if (!gameObject().activeInHierarchy()) return;
     sequences_.push_back(std::move(s));
+    gameObject().engine().sequenceStarted(*this);
 }
 
 void Script::stopSequences() {
@@ -213,12 +215,13 @@ void GameObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (now) engine_.mayStart();
     if (!engine_.inBatch()) {
         if (now) {
             engine_.deliverActivation(*this);
         } else {
             for (auto& c : components_) {
-                if (auto* s = dynamic_cast<Script*>(c.get())) s->stopSequences();
+                if (c->isScript()) static_cast<Script*>(c.get())->stopSequences();
                 if (c->live_) {
                     c->live_ = false;
                     c->onDisable();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/math.hpp"
@@ -19,6 +20,8 @@ struct Scene;
 class Collider;
 struct Collision;
 struct ControllerColliderHit;
+template <class T>
+std::unique_ptr<T> makeComponent();
 
 class Transform {
 public:
@@ -142,6 +145,20 @@ public:
 
     bool started() const { return started_; }
 
+    // The frame passes a script class takes part in: the engine walks only the
+    // scripts whose class overrides the pass's method.
+    enum Pass : std::uint8_t { FixedUpdate = 1, Update = 2, LateUpdate = 4, Gui = 8, AllPasses = 15 };
+    template <class T>
+    static constexpr std::uint8_t passesOf() {
+        using Base = void (Script::*)();
+        std::uint8_t p = 0;
+        if (!std::is_same_v<decltype(&T::fixedUpdate), Base>) p |= FixedUpdate;
+        if (!std::is_same_v<decltype(&T::update), Base>) p |= Update;
+        if (!std::is_same_v<decltype(&T::lateUpdate), Base>) p |= LateUpdate;
+        if (!std::is_same_v<decltype(&T::onGui), Base>) p |= Gui;
+        return p;
+    }
+
     // Delayed call on scaled time; keeps running while the object is inactive and
     // dies with the script.
     template <class T>
@@ -158,11 +175,24 @@ public:
 
 private:
     friend class Engine;
+    template <class T>
+    friend std::unique_ptr<T> makeComponent();
     void scheduleCall(double seconds, void (Script::*method)());
     std::vector<Sequence> sequences_;
     std::uint64_t stopCount_ = 0;
+    std::uint64_t order_ = 0;  // registration order, the order of every pass
+    std::uint8_t passes_ = AllPasses;
     bool started_ = false;
+    bool sequenced_ = false;  // in the engine's list of scripts with sequences
 };
+
+// A component made for attaching; a script knows its passes from its class.
+template <class T>
+std::unique_ptr<T> makeComponent() {
+    auto c = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<Script, T>) c->passes_ = Script::passesOf<T>();
+    return c;
+}
 
 class GameObject : public Object {
 public:
@@ -191,7 +221,7 @@ public:
 
     template <class T>
     T& addComponent() {
-        auto c = std::make_unique<T>();
+        auto c = makeComponent<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;

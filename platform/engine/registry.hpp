@@ -321,7 +321,7 @@ public:
         }
         ClassInfo& info = classes_[name];
         info.name = name;
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.create = [] { return std::unique_ptr<Component>(makeComponent<T>()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         ClassBuilder<T> b(info);
         if constexpr (requires { T::describe(b); }) T::describe(b);
