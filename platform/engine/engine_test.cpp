@@ -23,6 +23,7 @@ public:
     void update() override {
         note("update");
         if (scheduleInUpdate) invokeAfter(0, &Probe::delayed);
+        for (Component* c : enableInUpdate) c->setEnabled(true);
     }
     void lateUpdate() override {
         note("late");
@@ -53,6 +54,7 @@ public:
 
     bool scheduleInUpdate = false;
     bool scheduleInLate = false;
+    std::vector<Component*> enableInUpdate;
 
 private:
     void note(const std::string& what) { g_events.push_back(gameObject().name() + "." + what); }
@@ -244,6 +246,21 @@ TEST_F(EngineTest, ScriptsSwitchedOnLaterStartThenAndKeepTheirPlaceInEachPass) {
     held.setActive(true);
     engine.frame(0.02);
     EXPECT_EQ(g_events, (std::vector<std::string>{"Held.start", "P.fixed", "P.update", "Held.late", "P.late"}));
+}
+
+TEST_F(EngineTest, AScriptSwitchedOnDuringAPassRunsThereOnlyWhenItComesLater) {
+    Probe& early = probe("Early");
+    Probe& a = probe("A");
+    Probe& late = probe("Late");
+    frames(1);
+    early.setEnabled(false);
+    late.setEnabled(false);
+    frames(2);  // off for whole frames: out of the passes
+    a.enableInUpdate = {&early, &late};
+    g_events.clear();
+    engine.frame(0.02);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.fixed", "A.update", "Early.onEnable", "Late.onEnable", "Late.update",
+                                                  "Early.late", "A.late", "Late.late"}));
 }
 
 TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoEmpty) {

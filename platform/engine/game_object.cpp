@@ -103,7 +103,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (on && owner_) owner_->engine().mayStart();
+    if (owner_ && isScript()) owner_->engine().scriptSwitched(static_cast<Script&>(*this), on);
     if (!owner_ || !owner_->activeInHierarchy() || owner_->engine().inBatch()) return;
     if (on && !live_) {
         live_ = true;
@@ -215,7 +215,8 @@ void GameObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now) engine_.mayStart();
+    for (auto& c : components_)
+        if (c->isScript()) engine_.scriptSwitched(static_cast<Script&>(*c), now);
     if (!engine_.inBatch()) {
         if (now) {
             engine_.deliverActivation(*this);

@@ -182,6 +182,7 @@ private:
     std::uint64_t stopCount_ = 0;
     std::uint64_t order_ = 0;  // registration order, the order of every pass
     std::uint8_t passes_ = AllPasses;
+    std::uint8_t listed_ = 0;  // the passes whose lists hold it now
     bool started_ = false;
     bool sequenced_ = false;  // in the engine's list of scripts with sequences
 };
