@@ -21,10 +21,12 @@ Transform* Transform::child(std::size_t i) const {
     return c ? &c->transform() : nullptr;
 }
 
-std::uint64_t Transform::version() const {
-    std::uint64_t v = localVersion_;
-    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->localVersion_);
-    return v;
+std::uint64_t Transform::refreshVersion() const {
+    // Every move and every change of parent takes a new number from the counter.
+    const Transform* p = parent();
+    version_ = p ? std::max(localVersion_, p->version()) : localVersion_;
+    versionAt_ = versions_;
+    return version_;
 }
 
 const Transform::World& Transform::world() const {

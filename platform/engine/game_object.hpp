@@ -64,7 +64,7 @@ public:
 
     // Changes whenever this transform or one above it moves or changes parent;
     // equal versions mean an equal world pose.
-    std::uint64_t version() const;
+    std::uint64_t version() const { return versionAt_ == versions_ ? version_ : refreshVersion(); }
 
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
@@ -80,6 +80,7 @@ private:
         Vec3 scale;
     };
     const World& world() const;
+    std::uint64_t refreshVersion() const;
     // Versions come from one counter that only grows, so the largest version
     // on the way up to the root changes with any move above.
     void moved() { localVersion_ = ++versions_; }
@@ -92,6 +93,10 @@ private:
     std::uint64_t localVersion_ = ++versions_;
     mutable World world_{};
     mutable std::uint64_t worldVersion_ = 0;
+    // version() as last worked out, good while no transform anywhere has moved
+    // since (the counter stands where it stood), so siblings share one walk up.
+    mutable std::uint64_t version_ = 0;
+    mutable std::uint64_t versionAt_ = 0;
 };
 
 // Base of everything attached to a game object. Only scripts get frame calls;
