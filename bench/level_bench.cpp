@@ -1,8 +1,10 @@
 // Whole 430-second GamePlay levels, headless at 60 frames a second, one after
 // another in one process: how many simulated seconds one wall second buys per
-// level, against the floor of an empty engine frame measured in the same run;
-// the heap allocations a frame makes once the level is under way; and the peak
-// memory of the run.
+// level, against two floors measured in the same run (an empty engine frame,
+// and Bullet alone stepping one driven vehicle on flat ground at the game's
+// fixed step); the heap allocations a frame makes once the level is under way;
+// and the peak memory of the run.
+#include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -69,6 +71,65 @@ double emptyFrame() {
     return seconds(std::chrono::steady_clock::now() - t0) / n;
 }
 
+// The physics floor: Bullet's own world with a ground box and one raycast
+// vehicle at full throttle, stepped as a frame steps (0.02 s fixed steps on
+// 1/60 s frames), nothing of the game around it.
+double bulletFrame(double& kmh) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity({0, -9.81f, 0});
+
+    btBoxShape groundShape({2000, 1, 2000});
+    btDefaultMotionState groundState(btTransform(btQuaternion::getIdentity(), {0, -1, 0}));
+    btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0, &groundState, &groundShape));
+    world.addRigidBody(&ground);
+
+    btBoxShape chassisShape({1, 0.6f, 2});
+    btVector3 inertia;
+    chassisShape.calculateLocalInertia(2500, inertia);
+    btDefaultMotionState chassisState(btTransform(btQuaternion::getIdentity(), {0, 1.5f, 0}));
+    btRigidBody chassis(btRigidBody::btRigidBodyConstructionInfo(2500, &chassisState, &chassisShape, inertia));
+    chassis.setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(&chassis);
+    btVehicleRaycaster* caster = new btDefaultVehicleRaycaster(&world);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_maxSuspensionForce = 60000;  // Bullet's 6000 N cannot hold a tractor up
+    btRaycastVehicle vehicle(tuning, &chassis, caster);
+    vehicle.setCoordinateSystem(0, 1, 2);
+    world.addAction(&vehicle);
+    for (int i = 0; i < 4; ++i) {
+        // Hung just under the chassis, so the wheels' rays start outside it.
+        btVector3 at((i % 2) ? 1.0f : -1.0f, -0.65f, (i < 2) ? 1.5f : -1.5f);
+        btWheelInfo& w = vehicle.addWheel(at, {0, -1, 0}, {-1, 0, 0}, 0.4f, 0.5f, tuning, i < 2);
+        w.m_suspensionStiffness = 20;
+        w.m_wheelsDampingRelaxation = 2.3f;
+        w.m_wheelsDampingCompression = 4.4f;
+        w.m_frictionSlip = 1.5f;
+        w.m_rollInfluence = 0.1f;
+    }
+    constexpr int n = 20000;
+    double speedSum = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        speedSum += vehicle.getCurrentSpeedKmHour();
+        // A tractor's pace: pulls up to 20 km/h, straight on (the ground is
+        // wide enough for the whole run).
+        const btScalar force = vehicle.getCurrentSpeedKmHour() < 20 ? 4000 : 0;
+        for (int k = 2; k < 4; ++k) vehicle.applyEngineForce(force, k);
+        world.stepSimulation(static_cast<btScalar>(kDt), 1, 0.02f);
+    }
+    const double perFrame = seconds(std::chrono::steady_clock::now() - t0) / n;
+    kmh = speedSum / n;
+    world.removeAction(&vehicle);
+    world.removeRigidBody(&chassis);
+    world.removeRigidBody(&ground);
+    delete caster;
+    return perFrame;
+}
+
 }  // namespace
 
 void* operator new(std::size_t n) {
@@ -82,7 +143,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 int main() {
     Log::setInfoEcho(false);
     const double floor = emptyFrame();
-    std::printf("level_bench: floor, an empty engine frame: %.2f us\n", floor * 1e6);
+    double kmh = 0;
+    const double bullet = bulletFrame(kmh);
+    std::printf("level_bench: floors: an empty engine frame %.2f us, Bullet alone with one vehicle %.2f us a frame "
+                "(driving at %.0f km/h on average)\n",
+                floor * 1e6, bullet * 1e6, kmh);
     struct Level {
         int number;
         double goal;  // times real time
@@ -95,9 +160,9 @@ int main() {
         bool met = speed >= l.goal;
         allMet = allMet && met;
         allRan = allRan && r.timedOut;
-        std::printf("level_bench: level %d: %6.1f us a frame (%5.0fx the floor), %5.0f times real time (goal %4.0f: %s), "
+        std::printf("level_bench: level %d: %6.1f us a frame (%5.1fx Bullet alone), %5.0f times real time (goal %4.0f: %s), "
                     "%.1f allocations a frame, ran out of time: %s\n",
-                    l.number, r.perFrame * 1e6, r.perFrame / floor, speed, l.goal, met ? "met" : "MISSED",
+                    l.number, r.perFrame * 1e6, r.perFrame / bullet, speed, l.goal, met ? "met" : "MISSED",
                     r.allocsPerFrame, r.timedOut ? "yes" : "NO");
     }
     rusage ru{};

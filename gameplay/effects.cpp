@@ -119,11 +119,28 @@ void CurvedControls::writeBend(Material& m) const {
 }
 
 void CurvedControls::ShaderControls() {
-    for (auto& m : Mats) {
+    if (slots_.size() != Mats.size()) slots_.assign(Mats.size(), {});
+    for (std::size_t i = 0; i < Mats.size(); ++i) {
+        Material* m = Mats[i].get();
         if (!m) continue;
-        if (direcao || Offset_cp.x < 2) writeBend(*m);
-        m->setVector("_QOffset_a2", shaderVector(Offset_a2));
-        m->setVector("_QOffset_l2", shaderVector(Offset_l2));
+        Slots& s = slots_[i];
+        if (s.material != m) s = {m};
+        if (direcao || Offset_cp.x < 2) {
+            if (!s.cp) {
+                s.cp = &m->vector("_QOffset_cp");
+                s.a1 = &m->vector("_QOffset_a1");
+                s.l1 = &m->vector("_QOffset_l1");
+            }
+            *s.cp = shaderVector(Offset_cp);
+            *s.a1 = shaderVector(Offset_a1);
+            *s.l1 = shaderVector(Offset_l1);
+        }
+        if (!s.a2) {
+            s.a2 = &m->vector("_QOffset_a2");
+            s.l2 = &m->vector("_QOffset_l2");
+        }
+        *s.a2 = shaderVector(Offset_a2);
+        *s.l2 = shaderVector(Offset_l2);
     }
 }
 

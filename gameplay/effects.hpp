@@ -104,6 +104,13 @@ public:
 private:
     void startMudarDirecao() { startSequence(MudarDirecao()); }
     void writeBend(Material& m) const;
+    // Where each material keeps the five vectors, found once: they are
+    // written every frame. A bend slot is made on its first write.
+    struct Slots {
+        const Material* material = nullptr;
+        Vec4 *cp = nullptr, *a1 = nullptr, *l1 = nullptr, *a2 = nullptr, *l2 = nullptr;
+    };
+    std::vector<Slots> slots_;
 };
 
 }  // namespace tillmark

@@ -27,8 +27,12 @@ Color32 colour32(Color c) {
 
 // --- read-outs
 
-void DriveHud::show(const Handle<Text>& label, const std::string& text) {
-    if (Text* t = label.get(); t && t->text != text) t->text = text;
+void DriveHud::show(const Handle<Text>& label, std::string_view head, std::string_view tail) {
+    Text* t = label.get();
+    if (!t) return;
+    const std::string_view now = t->text;
+    if (now.size() == head.size() + tail.size() && now.starts_with(head) && now.ends_with(tail)) return;
+    t->text.assign(head).append(tail);
 }
 
 void DriveHud::update() {
@@ -50,7 +54,7 @@ void DriveHud::update() {
     if (level >= 1 && static_cast<std::size_t>(level) <= toolNames.size()) {
         const std::string& name = toolNames[static_cast<std::size_t>(level - 1)];
         const bool taken = Prefs::getInt(keys::allfollow) != keys::kPhaseTakeTool;
-        show(tool, (taken ? "Tool: " : "Take the ") + name);
+        show(tool, taken ? "Tool: " : "Take the ", name);
     }
 }
 

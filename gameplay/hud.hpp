@@ -3,6 +3,7 @@
 // of the level, and a small map of the farm around the player's vehicle.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gameplay/player_vehicle.hpp"
@@ -29,7 +30,9 @@ public:
     static void describe(ClassBuilder<DriveHud>& c);
 
 private:
-    void show(const Handle<Text>& label, const std::string& text);
+    // Writes `head` then `tail` into the label only when it reads otherwise,
+    // so an unchanged read-out costs no allocation.
+    void show(const Handle<Text>& label, std::string_view head, std::string_view tail = {});
     PlayerVehicle vehicle_;
 };
 

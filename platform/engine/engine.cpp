@@ -195,8 +195,93 @@ void Engine::endBatch() {
             if (o->activeInHierarchy()) deliverActivation(*o);
 }
 
+void Engine::ScriptWalk::insert(Script& s) {
+    auto at = std::upper_bound(items_.begin(), items_.end(), s.order_,
+                               [](std::uint64_t o, const Script* x) { return o < x->order_; });
+    if (walking_ && static_cast<std::size_t>(at - items_.begin()) <= cursor_) ++cursor_;
+    items_.insert(at, &s);
+}
+
+template <class Pred>
+void Engine::ScriptWalk::eraseIf(Pred&& out) {
+    std::size_t kept = 0, cursor = cursor_;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (out(*items_[i])) {
+            // The walk goes on from the one after: its place moves back with what closes up.
+            if (walking_ && i <= cursor_) --cursor;
+            continue;
+        }
+        items_[kept++] = items_[i];
+    }
+    items_.resize(kept);
+    cursor_ = cursor;
+}
+
+template <class F>
+void Engine::ScriptWalk::walk(std::uint64_t lastOrder, F&& f) {
+    walking_ = true;
+    // Sorted by order: past the last script made before the walk, all are newer.
+    for (cursor_ = 0; cursor_ < items_.size() && items_[cursor_]->order_ <= lastOrder; ++cursor_) f(*items_[cursor_]);
+    walking_ = false;
+    cursor_ = 0;
+}
+
 void Engine::registerComponent(Component& c) {
-    if (auto* s = dynamic_cast<Script*>(&c)) scripts_.push_back(s);
+    if (!c.isScript()) return;
+    auto& s = static_cast<Script&>(c);
+    s.order_ = ++scriptOrder_;
+    scripts_.push_back(&s);
+    unstarted_.push_back(&s);
+    startCheck_ = true;
+    for (int k = 0; k < kPasses; ++k)
+        if (s.passes_ & (1u << k)) passes_[k].append(s);
+    s.listed_ = s.passes_;
+}
+
+void Engine::listScript(Script& s) {
+    for (int k = 0; k < kPasses; ++k) {
+        const auto bit = static_cast<std::uint8_t>(1u << k);
+        if (!(s.passes_ & bit) || (s.listed_ & bit)) continue;
+        passes_[k].insert(s);
+        s.listed_ |= bit;
+    }
+}
+
+void Engine::prunePasses() {
+    if (!prune_) return;
+    prune_ = false;
+    for (int k = 0; k < kPasses; ++k) {
+        const auto bit = static_cast<std::uint8_t>(1u << k);
+        passes_[k].eraseIf([bit](Script& s) {
+            if (s.enabled_ && s.owner_->activeInHierarchy_) return false;
+            s.listed_ &= static_cast<std::uint8_t>(~bit);
+            return true;
+        });
+    }
+}
+
+void Engine::scriptSwitched(Script& s, bool on) {
+    if (!on) {
+        prune_ = true;
+        return;
+    }
+    startCheck_ = true;
+    listScript(s);
+}
+
+void Engine::forgetScript(Script& s) {
+    std::erase(scripts_, &s);
+    std::erase(unstarted_, &s);
+    const auto isIt = [&s](Script& x) { return &x == &s; };
+    for (ScriptWalk& p : passes_) p.eraseIf(isIt);
+    sequenced_.eraseIf(isIt);
+    s.sequenced_ = false;
+}
+
+void Engine::sequenceStarted(Script& s) {
+    if (s.sequenced_) return;
+    s.sequenced_ = true;
+    sequenced_.insert(s);
 }
 
 void Engine::deliverActivation(GameObject& o) {
@@ -288,7 +373,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     for (GameObject* o : subtree) {
         o->pendingDestroy_ = true;
         for (auto& c : o->components_) {
-            if (auto* s = dynamic_cast<Script*>(c.get())) s->stopSequences();
+            if (c->isScript()) static_cast<Script*>(c.get())->stopSequences();
             if (c->live_) {
                 c->live_ = false;
                 c->onDisable();
@@ -307,7 +392,11 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     }
     if (anyTagged)
         for (auto& [tag, list] : tagged_) std::erase_if(list, [](GameObject* x) { return x->freed_; });
-    std::erase_if(scripts_, [](Script* s) { return s->gameObject().freed_; });
+    auto freed = [](Script* s) { return s->gameObject().freed_; };
+    std::erase_if(scripts_, freed);
+    std::erase_if(unstarted_, freed);
+    for (ScriptWalk& p : passes_) p.eraseIf([](Script& s) { return s.gameObject().freed_; });
+    sequenced_.eraseIf([](Script& s) { return s.gameObject().freed_; });
     std::erase_if(roots_, [](GameObject* x) { return x->freed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->freed_; });
 }
@@ -319,9 +408,10 @@ void Engine::flushDestroys() {
         auto* c = static_cast<Component*>(Object::resolve(id));
         if (!c) continue;
         GameObject& o = c->gameObject();
-        if (auto* s = dynamic_cast<Script*>(c)) {
+        if (c->isScript()) {
+            auto* s = static_cast<Script*>(c);
             s->stopSequences();
-            std::erase(scripts_, s);
+            forgetScript(*s);
         }
         if (c->live_) {
             c->live_ = false;
@@ -443,12 +533,34 @@ void Engine::cancelCalls(Script& owner) {
 }
 
 template <class F>
+void Engine::forEachLiveScript(ScriptWalk& list, F&& f) {
+    list.walk(scriptOrder_, [&f](Script& s) {
+        const GameObject& o = *s.owner_;
+        if (s.started_ && s.enabled_ && o.activeInHierarchy_ && !o.pendingDestroy_) f(s);
+    });
+}
+
+template <class F>
 void Engine::forEachLiveScript(F&& f) {
     // Indices, not iterators: scripts added during the pass wait for the next one.
     for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
         if (s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) f(*s);
     }
+}
+
+void Engine::startScripts() {
+    // Only a script switched on or added since the last look can start now.
+    if (!startCheck_) return;
+    startCheck_ = false;
+    for (std::size_t i = 0, n = unstarted_.size(); i < n && i < unstarted_.size(); ++i) {
+        Script* s = unstarted_[i];
+        if (!s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) {
+            s->started_ = true;
+            s->start();
+        }
+    }
+    std::erase_if(unstarted_, [](const Script* s) { return s->started_; });
 }
 
 void Engine::runDelayedCalls() {
@@ -476,18 +588,22 @@ void Engine::runDelayedCalls() {
 }
 
 void Engine::runSequences() {
-    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        for (std::size_t k = 0; k < s->sequences_.size(); ++k) {
-            if (!s->sequences_[k].ready(frameCount_, time_)) continue;
+    sequenced_.walk(scriptOrder_, [this](Script& s) {
+        for (std::size_t k = 0; k < s.sequences_.size(); ++k) {
+            if (!s.sequences_[k].ready(frameCount_, time_)) continue;
             // Out of the list while it runs: its body may start or stop sequences.
-            Sequence running = std::move(s->sequences_[k]);
-            std::uint64_t stops = s->stopCount_;
+            Sequence running = std::move(s.sequences_[k]);
+            std::uint64_t stops = s.stopCount_;
             running.resume();
-            if (s->stopCount_ == stops && !running.done()) s->sequences_[k] = std::move(running);
+            if (s.stopCount_ == stops && !running.done()) s.sequences_[k] = std::move(running);
         }
-        std::erase_if(s->sequences_, [](const Sequence& q) { return q.done(); });
-    }
+        std::erase_if(s.sequences_, [](const Sequence& q) { return q.done(); });
+    });
+    sequenced_.eraseIf([](Script& s) {
+        if (!s.sequences_.empty()) return false;
+        s.sequenced_ = false;
+        return true;
+    });
 }
 
 void Engine::frame(double dt) {
@@ -499,33 +615,28 @@ void Engine::frame(double dt) {
 
     mainThread_.drain();
     applyPendingLoad();
+    prunePasses();
 
-    for (std::size_t i = 0, n = scripts_.size(); i < n && i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (!s->started_ && s->isActiveAndEnabled() && !s->gameObject().pendingDestroy_) {
-            s->started_ = true;
-            s->start();
-        }
-    }
+    startScripts();
 
     physicsAccum_ += std::min(deltaTime_, kMaxStepsTime);
     while (physicsAccum_ + kTimeEpsilon >= kFixedStep) {
         physicsAccum_ -= kFixedStep;
         inFixed_ = true;
-        forEachLiveScript([](Script& s) { s.fixedUpdate(); });
+        forEachLiveScript(passes_[0], [](Script& s) { s.fixedUpdate(); });
         for (EngineModule* m : modules_) m->physicsStep(kFixedStep);
         inFixed_ = false;
     }
 
     for (EngineModule* m : modules_) m->processInput();
-    forEachLiveScript([](Script& s) { s.update(); });
+    forEachLiveScript(passes_[1], [](Script& s) { s.update(); });
     runDelayedCalls();
     runSequences();
-    forEachLiveScript([](Script& s) { s.lateUpdate(); });
+    forEachLiveScript(passes_[2], [](Script& s) { s.lateUpdate(); });
 
     for (EngineModule* m : modules_) m->render();
     for (EngineModule* m : modules_) m->beginGui();
-    forEachLiveScript([](Script& s) { s.onGui(); });
+    forEachLiveScript(passes_[3], [](Script& s) { s.onGui(); });
     for (EngineModule* m : modules_) m->endGui();
 
     flushDestroys();

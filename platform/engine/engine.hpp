@@ -160,6 +160,9 @@ public:
     void cancelCalls(Script& owner);
     void registerComponent(Component& c);
     void deliverActivation(GameObject& o);
+    // A script was switched on or off, or the object it is on.
+    void scriptSwitched(Script& s, bool on);
+    void sequenceStarted(Script& s);
 
 private:
     struct StateBase {
@@ -200,8 +203,8 @@ private:
     void runSequences();
     void flushDestroys();
     void destroyNow(const std::vector<GameObject*>& roots);
-    template <class F>
-    void forEachLiveScript(F&& f);
+    void startScripts();
+    void forgetScript(Script& s);
     std::string nameForIndex(int index) const;
 
     SlotTable slots_;
@@ -222,7 +225,43 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
     std::uint64_t objectSerial_ = 0;
     std::vector<GameObject*> roots_;  // objects without a parent, in creation order
+    // Scripts in registration order that a pass walks by index. One that joins
+    // during the walk at or before the walk's place waits for the next walk,
+    // as it would in the whole list; scripts made during the walk wait too.
+    class ScriptWalk {
+    public:
+        void append(Script& s) { items_.push_back(&s); }
+        void insert(Script& s);
+        template <class Pred>
+        void eraseIf(Pred&& out);
+        template <class F>
+        void walk(std::uint64_t lastOrder, F&& f);
+
+    private:
+        std::vector<Script*> items_;
+        std::size_t cursor_ = 0;
+        bool walking_ = false;
+    };
+    template <class F>
+    void forEachLiveScript(ScriptWalk& list, F&& f);
+    template <class F>
+    void forEachLiveScript(F&& f);  // every script's turn, whatever passes it takes
+    static constexpr int kPasses = 4;  // bit k of Script::Pass is pass k
+    void listScript(Script& s);        // in every pass of its class from now
+    void passesChanged() { prune_ = true; }
+    void prunePasses();
+
+    // Every script in registration order; the ones each pass may visit (a script
+    // on an inactive object or switched off leaves its passes at the next frame's
+    // start and comes back when switched on), so a frame never walks scripts that
+    // do nothing there.
     std::vector<Script*> scripts_;
+    std::vector<Script*> unstarted_;
+    ScriptWalk passes_[kPasses];
+    ScriptWalk sequenced_;  // scripts holding sequences
+    std::uint64_t scriptOrder_ = 0;
+    bool startCheck_ = false;
+    bool prune_ = false;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
     std::vector<DelayedCall> calls_;

@@ -23,6 +23,7 @@ public:
     void update() override {
         note("update");
         if (scheduleInUpdate) invokeAfter(0, &Probe::delayed);
+        for (Component* c : enableInUpdate) c->setEnabled(true);
     }
     void lateUpdate() override {
         note("late");
@@ -44,12 +45,26 @@ public:
         co_await seconds(s);
         note("waited");
     }
+    // Next frame, starts a zero-second wait on each of `others`.
+    Sequence kick(std::vector<Probe*> others) {
+        co_await nextFrame();
+        note("kick");
+        for (Probe* o : others) o->startSequence(o->wait(0));
+    }
 
     bool scheduleInUpdate = false;
     bool scheduleInLate = false;
+    std::vector<Component*> enableInUpdate;
 
 private:
     void note(const std::string& what) { g_events.push_back(gameObject().name() + "." + what); }
+};
+
+// Takes part in one pass only.
+class LateOnly : public Script {
+public:
+    void start() override { g_events.push_back(gameObject().name() + ".start"); }
+    void lateUpdate() override { g_events.push_back(gameObject().name() + ".late"); }
 };
 
 class EngineTest : public ::testing::Test {
@@ -202,6 +217,50 @@ TEST_F(EngineTest, SequencesStartAtOnceAndStopWhenTheObjectIsDeactivated) {
     frames(5);
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "P.seq2"), 0);
     EXPECT_EQ(p.runningSequences(), 0u);
+}
+
+TEST_F(EngineTest, ASequenceStartedDuringThePassRunsThereOnlyOnALaterScript) {
+    Probe& a = probe("A");
+    Probe& b = probe("B");
+    Probe& c = probe("C");
+    frames(1);
+    b.startSequence(b.kick({&a, &c}));
+    g_events.clear();
+    frames(1);
+    // C comes after B in the pass and its wait is due: it runs at once; A's waits for the next pass.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.fixed", "B.fixed", "C.fixed", "A.update", "B.update", "C.update",
+                                                  "B.kick", "C.waited", "A.late", "B.late", "C.late"}));
+    g_events.clear();
+    frames(1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "A.waited"), 1);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "C.waited"), 0);
+}
+
+TEST_F(EngineTest, ScriptsSwitchedOnLaterStartThenAndKeepTheirPlaceInEachPass) {
+    GameObject& held = engine.createObject("Held");
+    held.setActive(false);
+    held.addComponent<LateOnly>();
+    probe("P");
+    frames(2);
+    g_events.clear();
+    held.setActive(true);
+    engine.frame(0.02);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Held.start", "P.fixed", "P.update", "Held.late", "P.late"}));
+}
+
+TEST_F(EngineTest, AScriptSwitchedOnDuringAPassRunsThereOnlyWhenItComesLater) {
+    Probe& early = probe("Early");
+    Probe& a = probe("A");
+    Probe& late = probe("Late");
+    frames(1);
+    early.setEnabled(false);
+    late.setEnabled(false);
+    frames(2);  // off for whole frames: out of the passes
+    a.enableInUpdate = {&early, &late};
+    g_events.clear();
+    engine.frame(0.02);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"A.fixed", "A.update", "Early.onEnable", "Late.onEnable", "Late.update",
+                                                  "Early.late", "A.late", "Late.late"}));
 }
 
 TEST_F(EngineTest, DestroyIsDeferredAndHandlesGoEmpty) {

@@ -21,10 +21,12 @@ Transform* Transform::child(std::size_t i) const {
     return c ? &c->transform() : nullptr;
 }
 
-std::uint64_t Transform::version() const {
-    std::uint64_t v = localVersion_;
-    for (Transform* p = parent(); p; p = p->parent()) v = std::max(v, p->localVersion_);
-    return v;
+std::uint64_t Transform::refreshVersion() const {
+    // Every move and every change of parent takes a new number from the counter.
+    const Transform* p = parent();
+    version_ = p ? std::max(localVersion_, p->version()) : localVersion_;
+    versionAt_ = versions_;
+    return version_;
 }
 
 const Transform::World& Transform::world() const {
@@ -103,6 +105,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (owner_ && isScript()) owner_->engine().scriptSwitched(static_cast<Script&>(*this), on);
     if (!owner_ || !owner_->activeInHierarchy() || owner_->engine().inBatch()) return;
     if (on && !live_) {
         live_ = true;
@@ -128,6 +131,7 @@ void Script::startSequence(Sequence s) {
     if (s.done()) return;
     if (!gameObject().activeInHierarchy()) return;
     sequences_.push_back(std::move(s));
+    gameObject().engine().sequenceStarted(*this);
 }
 
 void Script::stopSequences() {
@@ -213,12 +217,14 @@ void GameObject::refreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    for (auto& c : components_)
+        if (c->isScript()) engine_.scriptSwitched(static_cast<Script&>(*c), now);
     if (!engine_.inBatch()) {
         if (now) {
             engine_.deliverActivation(*this);
         } else {
             for (auto& c : components_) {
-                if (auto* s = dynamic_cast<Script*>(c.get())) s->stopSequences();
+                if (c->isScript()) static_cast<Script*>(c.get())->stopSequences();
                 if (c->live_) {
                     c->live_ = false;
                     c->onDisable();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/math.hpp"
@@ -19,6 +20,8 @@ struct Scene;
 class Collider;
 struct Collision;
 struct ControllerColliderHit;
+template <class T>
+std::unique_ptr<T> makeComponent();
 
 class Transform {
 public:
@@ -61,7 +64,7 @@ public:
 
     // Changes whenever this transform or one above it moves or changes parent;
     // equal versions mean an equal world pose.
-    std::uint64_t version() const;
+    std::uint64_t version() const { return versionAt_ == versions_ ? version_ : refreshVersion(); }
 
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
@@ -77,6 +80,7 @@ private:
         Vec3 scale;
     };
     const World& world() const;
+    std::uint64_t refreshVersion() const;
     // Versions come from one counter that only grows, so the largest version
     // on the way up to the root changes with any move above.
     void moved() { localVersion_ = ++versions_; }
@@ -89,6 +93,10 @@ private:
     std::uint64_t localVersion_ = ++versions_;
     mutable World world_{};
     mutable std::uint64_t worldVersion_ = 0;
+    // version() as last worked out, good while no transform anywhere has moved
+    // since (the counter stands where it stood), so siblings share one walk up.
+    mutable std::uint64_t version_ = 0;
+    mutable std::uint64_t versionAt_ = 0;
 };
 
 // Base of everything attached to a game object. Only scripts get frame calls;
@@ -142,6 +150,20 @@ public:
 
     bool started() const { return started_; }
 
+    // The frame passes a script class takes part in: the engine walks only the
+    // scripts whose class overrides the pass's method.
+    enum Pass : std::uint8_t { FixedUpdate = 1, Update = 2, LateUpdate = 4, Gui = 8, AllPasses = 15 };
+    template <class T>
+    static constexpr std::uint8_t passesOf() {
+        using Base = void (Script::*)();
+        std::uint8_t p = 0;
+        if (!std::is_same_v<decltype(&T::fixedUpdate), Base>) p |= FixedUpdate;
+        if (!std::is_same_v<decltype(&T::update), Base>) p |= Update;
+        if (!std::is_same_v<decltype(&T::lateUpdate), Base>) p |= LateUpdate;
+        if (!std::is_same_v<decltype(&T::onGui), Base>) p |= Gui;
+        return p;
+    }
+
     // Delayed call on scaled time; keeps running while the object is inactive and
     // dies with the script.
     template <class T>
@@ -158,11 +180,25 @@ public:
 
 private:
     friend class Engine;
+    template <class T>
+    friend std::unique_ptr<T> makeComponent();
     void scheduleCall(double seconds, void (Script::*method)());
     std::vector<Sequence> sequences_;
     std::uint64_t stopCount_ = 0;
+    std::uint64_t order_ = 0;  // registration order, the order of every pass
+    std::uint8_t passes_ = AllPasses;
+    std::uint8_t listed_ = 0;  // the passes whose lists hold it now
     bool started_ = false;
+    bool sequenced_ = false;  // in the engine's list of scripts with sequences
 };
+
+// A component made for attaching; a script knows its passes from its class.
+template <class T>
+std::unique_ptr<T> makeComponent() {
+    auto c = std::make_unique<T>();
+    if constexpr (std::is_base_of_v<Script, T>) c->passes_ = Script::passesOf<T>();
+    return c;
+}
 
 class GameObject : public Object {
 public:
@@ -191,7 +227,7 @@ public:
 
     template <class T>
     T& addComponent() {
-        auto c = std::make_unique<T>();
+        auto c = makeComponent<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;

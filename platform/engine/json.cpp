@@ -588,8 +588,14 @@ std::optional<Json> parseJson(std::string_view text, JsonError& error) {
 }
 
 std::optional<Json> readJsonFile(const std::string& path, JsonError& error) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     std::string text;
+    if (!readJsonText(path, text, error)) return std::nullopt;
+    return parseJson(text, error);
+}
+
+bool readJsonText(const std::string& path, std::string& text, JsonError& error) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    text.clear();
     if (file) {
         // One byte past the limit is enough for the parser to refuse the file.
         char chunk[1 << 16];
@@ -601,9 +607,9 @@ std::optional<Json> readJsonFile(const std::string& path, JsonError& error) {
     }
     if (!file || std::ferror(file.get())) {
         error = {"cannot be read", 0, 0};
-        return std::nullopt;
+        return false;
     }
-    return parseJson(text, error);
+    return true;
 }
 
 }  // namespace tillmark

@@ -92,5 +92,7 @@ std::optional<Json> parseJson(std::string_view text, JsonError& error);
 // Reads and parses a file, reading no more of it than the size limit allows.
 // A file that cannot be read (missing, a folder) fails with line 0.
 std::optional<Json> readJsonFile(const std::string& path, JsonError& error);
+// The file's text as readJsonFile reads it (up to one byte past the limit).
+bool readJsonText(const std::string& path, std::string& text, JsonError& error);
 
 }  // namespace tillmark

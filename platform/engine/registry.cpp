@@ -23,7 +23,7 @@ ScriptRegistry& ScriptRegistry::instance() {
 }
 
 const ClassInfo* ScriptRegistry::find(std::string_view name) const {
-    auto it = classes_.find(std::string(name));
+    auto it = classes_.find(name);
     return it == classes_.end() ? nullptr : &it->second;
 }
 

@@ -321,7 +321,7 @@ public:
         }
         ClassInfo& info = classes_[name];
         info.name = name;
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.create = [] { return std::unique_ptr<Component>(makeComponent<T>()); };
         info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         ClassBuilder<T> b(info);
         if constexpr (requires { T::describe(b); }) T::describe(b);
@@ -335,7 +335,12 @@ public:
     std::string nameOf(const Component& c) const;
 
 private:
-    std::unordered_map<std::string, ClassInfo> classes_;
+    // Found by a view of the name, so a lookup makes no string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, ClassInfo, NameHash, std::equal_to<>> classes_;
     std::unordered_map<std::type_index, std::string> byType_;
     std::vector<std::string> duplicates_;
 };

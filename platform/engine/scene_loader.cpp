@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "platform/engine/registry.hpp"
 
@@ -18,13 +19,17 @@ constexpr std::size_t kMaxDataBytes = std::size_t{16} << 20;  // names, tags and
 const char* const kItemsLimit = "more than 100000 objects and components in one load";
 const char* const kDataLimit = "more than 16 MiB of names, tags and field values in one load";
 
+std::string fileError(const std::string& path, const JsonError& je) {
+    std::string error = path;
+    if (je.line > 0) error += ":" + std::to_string(je.line) + ":" + std::to_string(je.column);
+    return error + ": " + je.message;
+}
+
 std::unique_ptr<Json> parseFile(const std::string& path, std::string& error) {
     JsonError je;
     auto doc = readJsonFile(path, je);
     if (!doc) {
-        error = path;
-        if (je.line > 0) error += ":" + std::to_string(je.line) + ":" + std::to_string(je.column);
-        error += ": " + je.message;
+        error = fileError(path, je);
         return nullptr;
     }
     return std::make_unique<Json>(std::move(*doc));
@@ -32,6 +37,7 @@ std::unique_ptr<Json> parseFile(const std::string& path, std::string& error) {
 
 // Roughly what a value takes once loaded into a field.
 std::size_t dataSize(const Json& j) {
+    if (j.isNumber() || j.isBool()) return 8;
     std::size_t n = 8;
     if (j.isString()) n += j.asString().size();
     for (const Json& item : j.items()) n += dataSize(item);
@@ -49,11 +55,11 @@ bool isCount(const Json& j) {
            std::floor(j.asNumber()) == j.asNumber();
 }
 
-const char* const kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                   "components", "children", "prefab", "overrides", "grid"};
+constexpr std::string_view kObjectKeys[] = {"name",  "tag",        "active",   "position", "rotation", "scale",
+                                            "components", "children", "prefab",   "overrides", "grid"};
 
-bool isObjectKey(const std::string& k) {
-    for (const char* o : kObjectKeys)
+bool isObjectKey(std::string_view k) {
+    for (std::string_view o : kObjectKeys)
         if (k == o) return true;
     return false;
 }
@@ -65,7 +71,7 @@ struct SceneFiles::Job {
     Component* component;
     const Json* desc;  // the component entry: "type", "enabled" and its fields
     GameObject* context;  // root that relative paths start from (nullptr: scene root)
-    std::string file;
+    const std::string* file;  // lives as long as the load: a cached file's path
 };
 
 class SceneFiles::Builder : public RefResolver {
@@ -164,28 +170,32 @@ public:
         for (Job& job : jobs_) {
             context_ = job.context;
             const ClassInfo* ci = ScriptRegistry::instance().find(job.component->className());
-            std::string at = job.file + ":" + std::to_string(job.desc->line()) + ": " +
-                             job.component->gameObject().path() + ": ";
+            // Made only for an error: most loads have none, and paths cost.
+            const auto at = [&job] {
+                return *job.file + ":" + std::to_string(job.desc->line()) + ": " + job.component->gameObject().path() +
+                       ": ";
+            };
+            std::string e;
             for (auto& [key, value] : job.desc->members()) {
-                if (key == "type" || key == "enabled" || key == "path") continue;
+                using namespace std::string_view_literals;
+                if (key == "type"sv || key == "enabled"sv || key == "path"sv) continue;
                 const FieldInfo* fi = ci->field(key);
                 if (!fi) {
-                    error = at + "unknown field \"" + key + "\" of " + ci->name;
+                    error = at() + "unknown field \"" + key + "\" of " + ci->name;
                     return false;
                 }
                 if (!spend(0, dataSize(value))) {
-                    error = at + overLimit();
+                    error = at() + overLimit();
                     return false;
                 }
-                std::string e;
                 if (!fi->load(*job.component, value, *this, e)) {
-                    error = at + ci->name + "." + key + ": " + e;
+                    error = at() + ci->name + "." + key + ": " + e;
                     return false;
                 }
             }
             if (const Json* en = job.desc->find("enabled")) {
                 if (!en->isBool()) {
-                    error = at + "\"enabled\" must be true or false";
+                    error = at() + "\"enabled\" must be true or false";
                     return false;
                 }
                 job.component->setEnabled(en->asBool());
@@ -255,17 +265,16 @@ private:
             }
             o.setTag(t->asString());
         }
-        Vec3 pos = o.transform().localPosition(), rot = o.transform().localEulerAngles(),
-             scale = o.transform().localScale();
-        bool hasRot = desc.find("rotation") != nullptr;
-        if (!readOptionalVec3(desc.find("position"), pos) || !readOptionalVec3(desc.find("rotation"), rot) ||
+        Vec3 pos = o.transform().localPosition(), rot{}, scale = o.transform().localScale();
+        const Json* rotation = desc.find("rotation");
+        if (!readOptionalVec3(desc.find("position"), pos) || !readOptionalVec3(rotation, rot) ||
             !readOptionalVec3(desc.find("scale"), scale)) {
             error = at() + "position, rotation and scale are [x, y, z]";
             return false;
         }
         if (copy && copy->position) pos = *copy->position;
         o.transform().setLocalPosition(pos);
-        if (hasRot) o.transform().setLocalEulerAngles(rot);
+        if (rotation) o.transform().setLocalEulerAngles(rot);
         o.transform().setLocalScale(scale);
         if (const Json* a = desc.find("active")) {
             if (!a->isBool()) {
@@ -294,7 +303,7 @@ private:
             return false;
         }
         Component& comp = o.attach(ci->create(), ci->name);
-        jobs_.push_back({&comp, &c, context, file});
+        jobs_.push_back({&comp, &c, context, &file});
         return true;
     }
 
@@ -322,14 +331,14 @@ private:
             error = at() + "prefab \"" + pf.asString() + "\" nests too deeply";
             return nullptr;
         }
-        std::string pfile;
+        const std::string* pfile = nullptr;
         const Json* body = files_.prefab(pf.asString(), pfile, error);
         if (!body) {
             error = at() + error;
             return nullptr;
         }
         if (body->find("grid")) {
-            error = pfile + ":" + std::to_string(body->line()) + ": a prefab's root cannot be a grid";
+            error = *pfile + ":" + std::to_string(body->line()) + ": a prefab's root cannot be a grid";
             return nullptr;
         }
         const Json* name = desc.find("name");
@@ -340,7 +349,7 @@ private:
         // The root takes the instance's name at once, so errors inside the body name the instance.
         std::optional<Placement> rename;
         if (copy || name) rename = Placement{copy ? copy->name : name->asString(), std::nullopt};
-        GameObject* root = object(*body, parent, nullptr, pfile, error, rename ? &*rename : nullptr, true);
+        GameObject* root = object(*body, parent, nullptr, *pfile, error, rename ? &*rename : nullptr, true);
         --depth_;
         if (!root) return nullptr;
         if (!header(*root, desc, file, error, copy)) return nullptr;
@@ -359,24 +368,24 @@ private:
     bool override(GameObject& root, const Json& o, const std::string& file, std::string& error) {
         const Json* path = o.isObject() ? o.find("path") : nullptr;
         const Json* type = o.isObject() ? o.find("type") : nullptr;
-        std::string at = file + ":" + std::to_string(o.line()) + ": " + root.path() + ": ";
+        const auto at = [&] { return file + ":" + std::to_string(o.line()) + ": " + root.path() + ": "; };
         if (!type || !type->isString() || (path && !path->isString())) {
-            error = at + "an override needs \"type\" and an optional \"path\"";
+            error = at() + "an override needs \"type\" and an optional \"path\"";
             return false;
         }
         GameObject* target = !path || path->asString().empty() || path->asString() == "."
                                  ? &root
                                  : walk(root, path->asString());
         if (!target) {
-            error = at + "no object at path \"" + path->asString() + "\"";
+            error = at() + "no object at path \"" + path->asString() + "\"";
             return false;
         }
         Component* comp = target->getComponent(type->asString());
         if (!comp) {
-            error = at + target->path() + " has no " + type->asString();
+            error = at() + target->path() + " has no " + type->asString();
             return false;
         }
-        jobs_.push_back({comp, &o, &root, file});
+        jobs_.push_back({comp, &o, &root, &file});
         return true;
     }
 
@@ -427,22 +436,22 @@ bool SceneFiles::build(Engine& engine, const std::string& name, std::string& err
         error = "Scene name \"" + name + "\" is not a scene";
         return false;
     }
-    std::string path = dir_ + "/scenes/" + name + ".json";
-    auto doc = parseFile(path, error);
+    const std::string* path = nullptr;
+    const Json* doc = scene(name, path, error);
     if (!doc) return false;
     const Json* objects = doc->find("objects");
     if (!objects || !objects->isArray()) {
-        error = path + ": needs \"objects\": [...]";
+        error = *path + ": needs \"objects\": [...]";
         return false;
     }
     for (const auto& [key, value] : doc->members())
         if (key != "objects") {
-            error = path + ":" + std::to_string(value.line()) + ": unknown scene key \"" + key + "\"";
+            error = *path + ":" + std::to_string(value.line()) + ": unknown scene key \"" + key + "\"";
             return false;
         }
     Builder b(*this, engine);
     for (const Json& o : objects->items())
-        if (!b.entry(o, nullptr, nullptr, path, error)) return false;
+        if (!b.entry(o, nullptr, nullptr, *path, error)) return false;
     return b.setFields(error);
 }
 
@@ -452,7 +461,8 @@ GameObject* SceneFiles::instantiate(Engine& engine, const std::string& prefabNam
     desc.set("prefab", Json(prefabName));
     Builder b(*this, engine);
     engine.beginBatch();
-    GameObject* root = b.object(desc, parent, nullptr, "<instantiate>", error);
+    static const std::string kMadeHere = "<instantiate>";
+    GameObject* root = b.object(desc, parent, nullptr, kMadeHere, error);
     bool ok = root && b.setFields(error);
     // A prefab refused half-way goes before any of its objects wakes.
     if (!ok && root) engine.discard(*root);
@@ -460,7 +470,31 @@ GameObject* SceneFiles::instantiate(Engine& engine, const std::string& prefabNam
     return ok ? root : nullptr;
 }
 
-const Json* SceneFiles::prefab(const std::string& name, std::string& file, std::string& error) {
+const Json* SceneFiles::scene(const std::string& name, const std::string*& file, std::string& error) {
+    std::string path = dir_ + "/scenes/" + name + ".json";
+    JsonError je;
+    std::string text;
+    if (!readJsonText(path, text, je)) {
+        error = fileError(path, je);
+        return nullptr;
+    }
+    // Parsed again only when the text differs (tests write scenes as they go).
+    auto it = sceneCache_.find(name);
+    if (it == sceneCache_.end() || it->second.text != text) {
+        auto doc = parseJson(text, je);
+        if (!doc) {
+            error = fileError(path, je);
+            return nullptr;
+        }
+        CachedScene c{std::move(path), std::move(text), std::make_unique<Json>(std::move(*doc))};
+        if (it == sceneCache_.end()) it = sceneCache_.emplace(name, std::move(c)).first;
+        else it->second = std::move(c);
+    }
+    file = &it->second.path;
+    return it->second.doc.get();
+}
+
+const Json* SceneFiles::prefab(const std::string& name, const std::string*& file, std::string& error) {
     auto it = prefabCache_.find(name);
     if (it == prefabCache_.end()) {
         if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
@@ -472,7 +506,7 @@ const Json* SceneFiles::prefab(const std::string& name, std::string& file, std::
         if (!doc) return nullptr;
         it = prefabCache_.emplace(name, std::make_pair(path, std::move(doc))).first;
     }
-    file = it->second.first;
+    file = &it->second.first;
     return it->second.second.get();
 }
 

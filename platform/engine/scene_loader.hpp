@@ -37,8 +37,17 @@ public:
 private:
     struct Job;
     class Builder;
-    const Json* prefab(const std::string& name, std::string& file, std::string& error);
+    // Parsed files are kept: a scene loaded again (Restart) is built from its
+    // document, once its text is read and found unchanged. `file` is the path, kept with the document.
+    const Json* scene(const std::string& name, const std::string*& file, std::string& error);
+    const Json* prefab(const std::string& name, const std::string*& file, std::string& error);
+    struct CachedScene {
+        std::string path;
+        std::string text;
+        std::unique_ptr<Json> doc;
+    };
     std::string dir_;
+    std::map<std::string, CachedScene> sceneCache_;
     std::map<std::string, std::pair<std::string, std::unique_ptr<Json>>> prefabCache_;
 };
 

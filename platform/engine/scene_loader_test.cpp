@@ -117,6 +117,21 @@ TEST_F(SceneLoaderTest, SetsEveryFieldKindBeforeAwake) {
     EXPECT_FALSE(engine.findPath("/B/C")->activeSelf());
 }
 
+TEST_F(SceneLoaderTest, ASceneLoadedAgainIsBuiltFromItsFileAsItIsNow) {
+    write("scenes/S.json", R"({"objects": [{"name": "One", "components": [{"type": "LoaderProbe", "count": 1}]}]})");
+    ASSERT_TRUE(load("S")) << error;
+    ASSERT_TRUE(load("S")) << error;  // kept: built the same again
+    EXPECT_EQ(engine.findPath("/One")->getComponent<LoaderProbe>()->count, 1);
+    // Same size, new text, written at once: still read again.
+    write("scenes/S.json", R"({"objects": [{"name": "Two", "components": [{"type": "LoaderProbe", "count": 2}]}]})");
+    ASSERT_TRUE(load("S")) << error;
+    EXPECT_EQ(engine.findPath("/One"), nullptr);
+    EXPECT_EQ(engine.findPath("/Two")->getComponent<LoaderProbe>()->count, 2);
+    write("scenes/S.json", R"({"objects": [)");
+    EXPECT_FALSE(load("S"));
+    EXPECT_NE(error.find("S.json:1:"), std::string::npos) << error;
+}
+
 TEST_F(SceneLoaderTest, RefusesUnknownNamesWithFileObjectAndName) {
     struct Case {
         const char* components;

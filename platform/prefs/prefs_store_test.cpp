@@ -55,12 +55,24 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// SQLite bumps this header field once per committed write transaction.
-std::uint32_t changeCounter(const std::string& path) {
-    const std::string header = readBytes(path).substr(24, 4);
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
     std::uint32_t n = 0;
-    for (char c : header) n = (n << 8) | static_cast<unsigned char>(c);
+    for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i) n = (n << 8) | static_cast<unsigned char>(bytes[i]);
     return n;
+}
+
+// The committed write transactions in a database's write-ahead log: frames
+// whose salts match the log's header, counting those that end a commit.
+std::uint32_t changeCounter(const std::string& path) {
+    const std::string wal = readBytes(path + "-wal");
+    if (wal.size() < 32) return 0;
+    const std::uint32_t pageSize = bigEndian(wal, 8);
+    std::uint32_t commits = 0;
+    for (std::size_t at = 32; at + 24 + pageSize <= wal.size(); at += 24 + pageSize) {
+        if (bigEndian(wal, at + 8) != bigEndian(wal, 16) || bigEndian(wal, at + 12) != bigEndian(wal, 20)) break;
+        if (bigEndian(wal, at + 4) != 0) ++commits;
+    }
+    return commits;
 }
 
 long openHandles() { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); }
@@ -105,6 +117,7 @@ private:
     static int forward(sqlite3_file* f, Args... args) {
         return (real(f)->pMethods->*method)(real(f), args...);
     }
+    static void barrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
     static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
         if (offset + amount > reinterpret_cast<File*>(f)->disk->limit_) return SQLITE_FULL;
         return forward<&sqlite3_io_methods::xWrite>(f, data, amount, offset);
@@ -119,9 +132,9 @@ private:
         return rc;
     }
 
-    // Version 1: no shared memory or memory mapping, which a rollback journal does not use.
+    // Version 2: the write-ahead log's shared memory, but no memory mapping.
     static constexpr sqlite3_io_methods kMethods = {
-        1,
+        2,
         &forward<&sqlite3_io_methods::xClose>,
         &forward<&sqlite3_io_methods::xRead>,
         &write,
@@ -134,7 +147,11 @@ private:
         &forward<&sqlite3_io_methods::xFileControl>,
         &forward<&sqlite3_io_methods::xSectorSize>,
         &forward<&sqlite3_io_methods::xDeviceCharacteristics>,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        &forward<&sqlite3_io_methods::xShmMap>,
+        &forward<&sqlite3_io_methods::xShmLock>,
+        &barrier,
+        &forward<&sqlite3_io_methods::xShmUnmap>,
+        nullptr, nullptr,
     };
 
     sqlite3_int64 limit_;
@@ -314,15 +331,16 @@ TEST_F(PrefsStoreTest, TickFlushesOnceTheFirstUnflushedWriteIsAnIntervalOld) {
 }
 
 TEST_F(PrefsStoreTest, FailedFlushKeepsKeysDirtyUntilARetrySucceeds) {
-    // A writer blocks the start of the transaction; a reader only blocks its commit.
+    // Another writer blocks the transaction; with the write-ahead log a reader blocks nothing.
     const struct {
         const char* name;
         const char* hold;
-    } blockers[] = {
-        {"writer", "BEGIN EXCLUSIVE"},
-        {"reader", "BEGIN; SELECT count(*) FROM prefs"},
+        bool blocks;
+    } others[] = {
+        {"writer", "BEGIN EXCLUSIVE", true},
+        {"reader", "BEGIN; SELECT count(*) FROM prefs", false},
     };
-    for (const auto& b : blockers) {
+    for (const auto& b : others) {
         SCOPED_TRACE(b.name);
         const std::string path = file(std::string(b.name) + ".db");
         PrefsStore store(path);
@@ -330,6 +348,12 @@ TEST_F(PrefsStoreTest, FailedFlushKeepsKeysDirtyUntilARetrySucceeds) {
         store.setInt("coins", 40);
         RawDb other = openRaw(path);
         execRaw(other, b.hold);
+        if (!b.blocks) {
+            EXPECT_TRUE(store.flush());
+            execRaw(other, "COMMIT");
+            EXPECT_EQ(PrefsStore(path).getInt("coins"), 40);
+            continue;
+        }
 
         LogCapture log;
         EXPECT_FALSE(store.flush());
@@ -354,7 +378,8 @@ TEST_F(PrefsStoreTest, FailedFlushKeepsKeysDirtyUntilARetrySucceeds) {
 TEST_F(PrefsStoreTest, FullDiskSavesWhatFitsAndReportsOnce) {
     const std::string path = file("prefs.db");
     PrefsStore(path).setInt("coins", 1);
-    FullDisk disk(static_cast<sqlite3_int64>(fs::file_size(path)) + 8 * 4096);
+    // Room for the small keys, each its own commit appended to the log, but not for the replay.
+    FullDisk disk(static_cast<sqlite3_int64>(fs::file_size(path)) + 64 * 4096);
     PrefsStore store(path);
     store.tick(0.0);
     for (int i = 0; i < 20; ++i) store.setInt("field." + std::to_string(i), i);
@@ -470,10 +495,31 @@ TEST_F(PrefsStoreTest, RepeatedDamageNeverOverwritesAnEarlierDamagedFile) {
     }
 }
 
+// SQLite drops a log that does not belong to its file, so the fresh file
+// replays nothing of it.
+TEST_F(PrefsStoreTest, ALogLeftBesideADamagedFileIsNotReplayedIntoTheNewOne) {
+    const std::string path = file("prefs.db");
+    const std::string junk(3 * 4096, 'j');  // pages' worth, so SQLite looks at the log beside it
+    writeBytes(path, junk);
+    writeBytes(path + "-wal", "a log of some other file");
+    {
+        LogCapture log;
+        PrefsStore store(path);
+        store.setInt("coins", 5);
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(readBytes(path + ".damaged"), junk);
+    PrefsStore reopened(path);
+    EXPECT_EQ(reopened.getInt("coins"), 5);
+}
+
 TEST_F(PrefsStoreTest, LockedFileIsNotDamagedAndIsReadOnceItCanBeOpened) {
     const std::string path = file("prefs.db");
     PrefsStore(path).setInt("coins", 77);
+    // A writer alone does not keep readers of the write-ahead log out; a
+    // program holding the whole file in exclusive mode does.
     RawDb other = openRaw(path);
+    execRaw(other, "PRAGMA locking_mode = EXCLUSIVE");
     execRaw(other, "BEGIN EXCLUSIVE");
 
     LogCapture log;
@@ -485,6 +531,7 @@ TEST_F(PrefsStoreTest, LockedFileIsNotDamagedAndIsReadOnceItCanBeOpened) {
     EXPECT_FALSE(store.flush());
 
     execRaw(other, "COMMIT");
+    other.reset();  // exclusive mode keeps the lock until the connection goes
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(store.getInt("coins"), 77);  // stored keys fill in; keys set meanwhile win
     EXPECT_EQ(PrefsStore(path).getInt("fuel"), 12);

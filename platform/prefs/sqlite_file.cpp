@@ -185,9 +185,6 @@ SqliteFile::Attempt SqliteFile::attempt(const std::string& path, std::string_vie
     if (rc != SQLITE_OK) return fail(Status::Failed, f.db_ ? sqlite3_errmsg(f.db_) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(f.db_, 1);
     sqlite3_busy_timeout(f.db_, kBusyMillis);
-    // EXTRA also syncs the folder after the journal is removed, so a commit
-    // survives power loss and not just a killed process.
-    if (!f.exec("PRAGMA synchronous = EXTRA")) return failFromLastError();
 
     // The statement is finalized before anything below closes the file.
     std::optional<std::string> check;
@@ -216,6 +213,19 @@ SqliteFile::Attempt SqliteFile::attempt(const std::string& path, std::string_vie
         if (isError(f.code_)) return failFromLastError();
         return fail(Status::Damaged, "content not written by this game");
     }
+    // Only a file found sound is switched to the write-ahead log, so a damaged
+    // one is moved aside as it was. Every commit syncs the log: a save appends
+    // its pages to it and syncs that one file, and a commit that returned
+    // survives a killed process and power loss alike (docs/ARCHITECTURE.md,
+    // "Saves", has the measurement). The log's first sync also syncs its folder.
+    std::optional<std::string> mode;
+    {
+        SqliteStatement st = f.prepare("PRAGMA journal_mode = WAL");
+        if (st.next()) mode = st.text(0);
+    }
+    if (!mode) return failFromLastError();
+    if (*mode != "wal") return fail(Status::Failed, "no write-ahead log (journal mode " + *mode + ")");
+    if (!f.exec("PRAGMA synchronous = FULL")) return failFromLastError();
     a.status = Status::Ok;
     return a;
 }

@@ -7,23 +7,6 @@
 
 namespace tillmark {
 
-namespace {
-
-// The animators and animations of a run that are enabled now, in the order they were.
-struct MotionParts {
-    std::vector<Handle<Animator>> animators;
-    std::vector<Handle<Animation>> animations;
-};
-
-MotionParts& parts() { return Engine::current().state<MotionParts>(); }
-
-template <class T>
-void forget(std::vector<Handle<T>>& list, const T* part) {
-    std::erase_if(list, [part](const Handle<T>& h) { return !h || h.get() == part; });
-}
-
-}  // namespace
-
 float AnimationClip::localTime(float t) const {
     if (length <= 0) return 0;
     switch (wrap) {
@@ -135,13 +118,11 @@ AnimationState* Animation::defaultState() {
 void Animation::awake() { makeStates(); }
 
 void Animation::onEnable() {
-    if (Engine::exists()) parts().animations.push_back(this);
+    joinRunList(gameObject().engine());
     if (playAutomatically) play();
 }
 
-void Animation::onDisable() {
-    if (Engine::exists()) forget(parts().animations, this);
-}
+void Animation::onDisable() { leaveRunList(); }
 
 void Animation::describe(ClassBuilder<Animation>& c) {
     c.field("clips", &Animation::clips).field("clip", &Animation::clip);
@@ -164,8 +145,11 @@ bool Animator::getBool(const std::string& name) const {
 }
 
 void Animator::apply() {
-    Animation* anim = gameObject().getComponent<Animation>();
-    if (!anim) return;
+    Animation* anim = animation_.get();
+    if (!anim) {
+        animation_ = anim = gameObject().getComponent<Animation>();
+        if (!anim) return;
+    }
     if (!stateParameter.empty()) {
         int i = getInteger(stateParameter);
         if (i >= 0 && i < static_cast<int>(stateClips.size())) {
@@ -186,13 +170,9 @@ void Animator::apply() {
     }
 }
 
-void Animator::onEnable() {
-    if (Engine::exists()) parts().animators.push_back(this);
-}
+void Animator::onEnable() { joinRunList(gameObject().engine()); }
 
-void Animator::onDisable() {
-    if (Engine::exists()) forget(parts().animators, this);
-}
+void Animator::onDisable() { leaveRunList(); }
 
 void Animator::describe(ClassBuilder<Animator>& c) {
     c.field("speed", &Animator::speed).field("stateParameter", &Animator::stateParameter);
@@ -200,12 +180,8 @@ void Animator::describe(ClassBuilder<Animator>& c) {
 }
 
 void stepMotion(Engine& engine, double dt) {
-    MotionParts& p = engine.state<MotionParts>();
-    // By index: applying may enable parts.
-    for (std::size_t i = 0; i < p.animators.size(); ++i)
-        if (Animator* a = p.animators[i].get()) a->apply();
-    for (std::size_t i = 0; i < p.animations.size(); ++i)
-        if (Animation* a = p.animations[i].get()) a->advance(dt);
+    RunList<Animator>::of(engine).forEach([](Animator& a) { a.apply(); });
+    RunList<Animation>::of(engine).forEach([dt](Animation& a) { a.advance(dt); });
 }
 
 namespace {

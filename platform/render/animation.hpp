@@ -11,6 +11,7 @@
 
 #include "platform/engine/game_object.hpp"
 #include "platform/engine/registry.hpp"
+#include "platform/engine/run_list.hpp"
 
 namespace tillmark {
 
@@ -39,7 +40,7 @@ struct AnimationState {
     bool playing = false;
 };
 
-class Animation : public Component {
+class Animation : public Component, public RunListed<Animation> {
 public:
     std::vector<AnimationClip> clips;
     std::string clip;  // the default clip; the first one when empty
@@ -74,7 +75,7 @@ private:
 // `stateParameter` set, value i plays `stateClips[i]` at the animator's speed.
 // A float parameter can drive the default clip: with `speedParameter` set, a
 // value v other than 0 plays it at v times the animator's speed (-1 backwards).
-class Animator : public Component {
+class Animator : public Component, public RunListed<Animator> {
 public:
     float speed = 1;
     std::string stateParameter;
@@ -97,6 +98,7 @@ public:
     static void describe(ClassBuilder<Animator>& c);
 
 private:
+    Handle<Animation> animation_;  // the one on this object, found once
     std::map<std::string, float> floats_;
     std::map<std::string, int> ints_;
     std::map<std::string, bool> bools_;

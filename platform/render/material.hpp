@@ -25,6 +25,9 @@ public:
     std::shared_ptr<Texture2D> getTexture(const std::string& property) const;
     std::shared_ptr<Texture2D> mainTexture() const { return getTexture("_MainTex"); }
     void setVector(const std::string& property, Vec4 v) { vectors_[property] = v; }
+    // A property's value in place, made on first use; it stays where it is
+    // while the material lives, so a writer every frame can keep the address.
+    Vec4& vector(const std::string& property) { return vectors_[property]; }
     Vec4 getVector(const std::string& property) const;
     void setFloat(const std::string& property, float v) { floats_[property] = v; }
     float getFloat(const std::string& property) const;

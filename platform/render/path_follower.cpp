@@ -107,12 +107,9 @@ public:
     explicit PathSystem(Engine& engine) : engine_(engine) {}
     void processInput() override {
         const double dt = engine_.deltaTime();
-        auto& followers = RunList<PathFollower>::of(engine_);
-        for (std::size_t i = 0; i < followers.size(); ++i) {
-            PathFollower& f = *followers[i];
-            const GameObject& o = f.gameObject();
-            if (f.enabled() && o.activeInHierarchy() && !o.pendingDestroy()) f.advance(dt);
-        }
+        RunList<PathFollower>::of(engine_).forEach([dt](PathFollower& f) {
+            if (!f.gameObject().pendingDestroy()) f.advance(dt);
+        });
     }
 
 private:

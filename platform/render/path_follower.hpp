@@ -31,6 +31,8 @@ public:
     void advance(double dt);
 
     void awake() override { pose(); }
+    void onEnable() override { joinRunList(gameObject().engine()); }
+    void onDisable() override { leaveRunList(); }
     static void describe(ClassBuilder<PathFollower>& c);
 
 private:

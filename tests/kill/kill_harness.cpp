@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,28 @@ std::string stringValue(long generation, int i) {
     std::string v = "g" + std::to_string(generation) + "k" + std::to_string(i);
     v.resize(512 + 192 * static_cast<std::size_t>(i), static_cast<char>('a' + i));
     return v;
+}
+
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
+    std::uint32_t n = 0;
+    for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i) n = (n << 8) | static_cast<unsigned char>(bytes[i]);
+    return n;
+}
+
+// Whether the write-ahead log ends in frames of a transaction that never
+// committed: frames whose salts match the log's header, the last of them no
+// commit. Such a kill came while a save was being written.
+bool endsUncommitted(const fs::path& wal) {
+    std::ifstream in(wal, std::ios::binary);
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    if (log.size() < 32) return false;
+    const std::size_t frame = 24 + bigEndian(log, 8);
+    bool open = false;
+    for (std::size_t at = 32; at + frame <= log.size(); at += frame) {
+        if (bigEndian(log, at + 8) != bigEndian(log, 16) || bigEndian(log, at + 12) != bigEndian(log, 20)) break;
+        open = bigEndian(log, at + 4) == 0;
+    }
+    return open;
 }
 
 // One generation: the int names it, the float and the strings follow from it.
@@ -224,6 +247,14 @@ int main(int argc, char** argv) {
             fail("the game ended during a round");
             break;
         }
+        const fs::path wal = data / "prefs.db-wal";
+        std::error_code ec;
+        const auto written = fs::last_write_time(wal, ec);
+        const auto writing = [&] {
+            std::error_code e;
+            const auto t = fs::last_write_time(wal, e);
+            return !e && (ec || t != written);
+        };
         g.send(round(++sent));
         const auto inRound = std::chrono::duration<double>(
             std::uniform_real_distribution<double>(0, 1.5 * roundSeconds)(random));
@@ -231,21 +262,19 @@ int main(int argc, char** argv) {
             // At any moment of the round.
             std::this_thread::sleep_for(inRound);
         } else {
-            // While it saves: soon after the save's journal appears.
+            // While it saves: soon after the save starts writing its log.
             const auto giveUp = Clock::now() + std::chrono::duration<double>(2 * roundSeconds);
-            while (!fs::exists(data / "prefs.db-journal") && Clock::now() < giveUp) {
+            while (!writing() && Clock::now() < giveUp) {
             }
             std::this_thread::sleep_for(std::chrono::microseconds(
                 std::uniform_int_distribution<int>(0, 1000)(random)));
         }
         g.kill();
         ++done;
-        // A journal left behind means the kill came inside a save transaction.
-        std::error_code ec;
-        if (fs::file_size(data / "prefs.db-journal", ec) > 0 && !ec) ++inSave;
+        if (endsUncommitted(wal)) ++inSave;
     }
     std::printf("kill harness (seed %u): %ld kills, %ld starts, %ld values checked, %ld lost, %ld corrupt; "
-                "%ld kills inside a save transaction, %ld generations written\n",
+                "%ld kills among a save's uncommitted log frames, %ld generations written\n",
                 seed, done, starts, checked, lost, corrupt, inSave, sent);
     return done == kills && lost == 0 && corrupt == 0 ? 0 : 1;
 }
