@@ -28,7 +28,8 @@ std::atomic<long long> g_allocations{0};
 
 constexpr double kDt = 1.0 / 60.0;
 constexpr int kLevelFrames = 430 * 60 + 150;  // the level runs out, then its failed panel
-constexpr int kSteadyFrames = 600;            // the last ten seconds, counted for allocations
+constexpr int kSteadyFrames = 600;            // ten seconds counted for allocations,
+constexpr int kSteadyEnd = 429 * 60;          // ending a second before the countdown does
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -53,11 +54,12 @@ Result playLevel(int level) {
     auto t0 = std::chrono::steady_clock::now();
     long long allocs = 0;
     for (int i = 0; i < kLevelFrames; ++i) {
-        if (i == kLevelFrames - kSteadyFrames) allocs = g_allocations;
+        if (i == kSteadyEnd - kSteadyFrames) allocs = g_allocations;
+        if (i == kSteadyEnd) allocs = g_allocations - allocs;
         engine.frame(kDt);
     }
     r.perFrame = seconds(std::chrono::steady_clock::now() - t0) / kLevelFrames;
-    r.allocsPerFrame = static_cast<double>(g_allocations - allocs) / kSteadyFrames;
+    r.allocsPerFrame = static_cast<double>(allocs) / kSteadyFrames;
     r.timedOut = Prefs::getInt("faileddd") == 10;
     return r;
 }
@@ -158,12 +160,12 @@ int main() {
         Result r = playLevel(l.number);
         double speed = kDt / r.perFrame;
         bool met = speed >= l.goal;
-        allMet = allMet && met;
+        allMet = allMet && met && r.allocsPerFrame == 0;
         allRan = allRan && r.timedOut;
         std::printf("level_bench: level %d: %6.1f us a frame (%5.1fx Bullet alone), %5.0f times real time (goal %4.0f: %s), "
-                    "%.1f allocations a frame, ran out of time: %s\n",
+                    "%.2f allocations a frame (goal 0: %s), ran out of time: %s\n",
                     l.number, r.perFrame * 1e6, r.perFrame / bullet, speed, l.goal, met ? "met" : "MISSED",
-                    r.allocsPerFrame, r.timedOut ? "yes" : "NO");
+                    r.allocsPerFrame, r.allocsPerFrame == 0 ? "met" : "MISSED", r.timedOut ? "yes" : "NO");
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

@@ -30,6 +30,9 @@ void ParticleSystem::emit() {
     float spread = std::clamp(coneAngle, 0.0f, 89.0f);
     Quat tilt = Quat::angleAxis(unit(random_) * spread, {1, 0, 0}) * Quat::angleAxis(unit(random_) * spread, {0, 1, 0});
     Vec3 dir = t.rotation() * (tilt * Vec3{0, 0, 1});
+    // Room for the most the system may hold, once: a puff that grows with the
+    // throttle never reallocates mid-level.
+    if (particles_.capacity() == 0) particles_.reserve(static_cast<std::size_t>(std::clamp(maxParticles, 1, 4096)));
     particles_.push_back({t.position(), dir * startSpeed, 0, std::max(0.0f, startLifetime), startSize * sizeScale});
 }
 
