@@ -32,6 +32,9 @@ constexpr int kFrames = 400;
 constexpr double kGoalMedianMs = 16.7;
 constexpr double kGoalP95Ms = 25;
 constexpr int kGoalCalls = 150;
+// The smoother frame asked of the default setting with today's world.
+constexpr double kSmoothMedianMs = 12;
+constexpr double kSmoothP95Ms = 18;
 constexpr double kGoalPeakMb = 200;
 constexpr float kDrivingKmh = 15;
 
@@ -91,6 +94,8 @@ double peakMegabytes() {
 // reads it) and drives off. Null when the level has no tractor to drive.
 const Rigidbody* startDriving(GameHost& host, WindowModule& window) {
     Prefs::setInt("modeselectionz", 1);
+    // A player who has driven before: the first start's controls hint is seen.
+    Prefs::setInt("controlsHintShown", 1);
     GuiManagers::lvlNumber = 1;
     if (!host.loadNow("GamePlay")) return nullptr;
     for (int i = 0; i < kWarmUp; ++i) window.runFrame(1.0 / 60);
@@ -141,6 +146,10 @@ int main(int, char** argv) {
         bool drove = run.kmh > kDrivingKmh;
         if (!drove) std::printf("frame_bench: the tractor was not driving above %.0f km/h\n", kDrivingKmh);
         met = drove && run.median <= kGoalMedianMs && run.p95 <= kGoalP95Ms && run.callsMax <= kGoalCalls;
+        std::printf("frame_bench: the smoother goal on the default setting (median at most %.0f ms, 95th percentile at "
+                    "most %.0f ms): %s\n",
+                    kSmoothMedianMs, kSmoothP95Ms,
+                    drove && run.median <= kSmoothMedianMs && run.p95 <= kSmoothP95Ms ? "met" : "MISSED");
         // The headlights are the spot lights lit per pixel: the dearest picture.
         if (Component* lights = host.engine().findFirst("LightSwitch")) {
             ScriptRegistry::instance().find("LightSwitch")->method("Switch")->call(*lights, {});

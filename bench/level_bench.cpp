@@ -41,7 +41,7 @@ struct Result {
 
 Result playLevel(int level) {
     resetProcessStatics();
-    GameHost host({"", "", 1});
+    GameHost host({"", "", 1, {}});
     Prefs::setInt("modeselectionz", 1);
     GuiManagers::lvlNumber = level;
     Result r;

@@ -31,7 +31,7 @@ int main() {
     std::size_t objects = 0;
     {
         auto t0 = std::chrono::steady_clock::now();
-        GameHost host({"", "", 1});
+        GameHost host({"", "", 1, {}});
         Prefs::setInt("modeselectionz", 1);
         GuiManagers::lvlNumber = 1;
         if (!host.loadNow("GamePlay")) return 1;
@@ -61,7 +61,7 @@ int main() {
     for (int i = 0; i < 5; ++i) {
         resetProcessStatics();
         auto a = std::chrono::steady_clock::now();
-        GameHost host({"", "", 1});
+        GameHost host({"", "", 1, {}});
         host.engine().frame(1.0 / 60);
         starts.push_back(ms(std::chrono::steady_clock::now() - a));
     }

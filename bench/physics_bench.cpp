@@ -47,7 +47,7 @@ struct Phase {
 
 int main() {
     Log::setInfoEcho(false);
-    GameHost host({"", "", 1});
+    GameHost host({"", "", 1, {}});
     Engine& engine = host.engine();
     PhysicsWorld* world = host.module<PhysicsWorld>();
     if (!world) return 1;

@@ -18,7 +18,7 @@ TEST(FrontEndLayout, EveryButtonFitsEveryShapeOfScreen) {
     const Size sizes[] = {{1280, 720}, {1920, 1080}, {960, 720}, {1680, 720}, {2560, 1080}, {720, 1280}};
     const char* scenes[] = {"nxt", "Loading", "MainMenu", "GamePlay"};
     for (const char* scene : scenes) {
-        GameHost host({"", "", 1});
+        GameHost host({"", "", 1, {}});
         ASSERT_TRUE(host.loadNow(scene)) << scene;
         int buttons = 0;
         for (const Size& s : sizes) {
@@ -42,7 +42,7 @@ TEST(FrontEndLayout, EveryButtonFitsEveryShapeOfScreen) {
 // The cover goes with its screen: shown, the covered objects are put away;
 // hidden, they are back; and a screen that was never shown leaves them be.
 TEST(ScreenCoverTest, TheCoveredObjectsGiveWayWhileTheScreenIsShown) {
-    GameHost host({"", "", 1});
+    GameHost host({"", "", 1, {}});
     Engine& engine = host.engine();
     GameObject& bar = engine.createObject("Bar");
     GameObject& camera = engine.createObject("Camera");

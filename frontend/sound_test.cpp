@@ -48,7 +48,7 @@ protected:
         return n;
     }
     Recorder recorder;
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
 };
 
 TEST_F(SoundTest, TheMusicStartsWithTheFirstSceneAndPlaysOnAtEachScenesVolume) {

@@ -24,11 +24,11 @@ protected:
         while (host.engine().time() + kFrame / 2 < seconds) frames(1);
     }
     GameObject& make(const std::string& name) { return host.engine().createObject(name); }
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
 };
 
 TEST(StartUpScenes, TheBuildListStartsAtTheSplashAndEverySceneLoadedByNameIsThere) {
-    GameHost host({"", "", 1});
+    GameHost host({"", "", 1, {}});
     LogCapture log;
     const auto& list = host.engine().buildList();
     ASSERT_FALSE(list.empty());
@@ -60,7 +60,7 @@ TEST(StartUpScenes, EachWaitsItsTimeThenLoadsItsScene) {
         {"nextcalling", 3.0, "Main Menu", 2},  // build index 1: the classic menu
     };
     for (const Case& c : cases) {
-        GameHost host({"", "", 1});
+        GameHost host({"", "", 1, {}});
         LogCapture log;
         GameObject& o = host.engine().createObject("Timer");
         o.attach(ScriptRegistry::instance().find(c.script)->create(), c.script);

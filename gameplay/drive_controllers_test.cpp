@@ -41,7 +41,7 @@ TEST(DriveRules, FrontMeshAnglesTakeTheSteerAngle) {
 
 // A run of the game with the vehicle prefabs, some ground and a steering widget.
 struct YardWorld {
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
     Engine& engine = host.engine();
 
     void frames(int n, double dt = 1.0 / 60) {

@@ -13,7 +13,7 @@ namespace tillmark {
 namespace {
 
 struct Field : ::testing::Test {
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
     Engine& engine = host.engine();
 
     void frames(int n, double dt = 1.0 / 60) {

@@ -25,7 +25,7 @@ TEST(FingerAngle, IsTheUnsignedAngleFromScreenUp) {
 }
 
 struct Wheel : ::testing::Test {
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
     Engine& engine = host.engine();
     SteeringScriptCS* wheel = nullptr;
     Vec2 c;

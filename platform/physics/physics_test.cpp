@@ -41,7 +41,7 @@ public:
 };
 
 struct World : ::testing::Test {
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
     Engine& engine = host.engine();
 
     void steps(int n) {

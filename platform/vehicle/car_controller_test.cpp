@@ -9,7 +9,7 @@ namespace tillmark {
 namespace {
 
 struct Package : ::testing::Test {
-    GameHost host{{"", "", 1}};
+    GameHost host{{"", "", 1, {}}};
     Engine& engine = host.engine();
     CarController* car = nullptr;
     Rigidbody* body = nullptr;
