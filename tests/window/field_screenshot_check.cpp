@@ -11,19 +11,12 @@
 // Every picture must be 1280x720 and neither blank nor one flat colour.
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
+#include "picture.hpp"
 
 namespace {
-
-struct Picture {
-    int w = 0, h = 0;
-    unsigned char* px = nullptr;
-    const unsigned char* at(int x, int y) const { return px + (static_cast<std::size_t>(y) * w + x) * 3; }
-};
 
 struct Box {
     int x0, y0, x1, y1;  // [x0, x1) x [y0, y1), top-left origin
@@ -32,13 +25,7 @@ struct Box {
 // Share of the pixels in the box that pass `test`.
 template <class F>
 double share(const Picture& p, Box b, F test) {
-    long hit = 0, all = 0;
-    for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x, ++all) {
-            const unsigned char* c = p.at(x, y);
-            hit += test(c[0], c[1], c[2]) ? 1 : 0;
-        }
-    return all ? static_cast<double>(hit) / static_cast<double>(all) : 0;
+    return p.share(b.x0, b.y0, b.x1, b.y1, test);
 }
 
 struct Mean {
@@ -61,18 +48,9 @@ Mean mean(const Picture& p, Box b) {
     return m;
 }
 
-int failures = 0;
+Checks check;
 
-void check(bool ok, const std::string& what, double value) {
-    std::printf("%s %s (%.3f)\n", ok ? "ok  " : "FAIL", what.c_str(), value);
-    failures += ok ? 0 : 1;
-}
-
-bool sky(int r, int g, int b) { return b > 150 && b > r + 25 && b >= g; }
-bool grass(int r, int g, int b) { return g > r + 25 && g > b + 40; }
 bool red(int r, int g, int b) { return r > 110 && r > g + 60 && r > b + 60; }
-bool dark(int r, int g, int b) { return r < 50 && g < 50 && b < 50; }
-bool white(int r, int g, int b) { return r > 225 && g > 225 && b > 225; }
 
 void tractor(const Picture& p) {
     check(share(p, {700, 95, 1040, 130}, sky) > 0.5, "sky above the horizon", share(p, {700, 95, 1040, 130}, sky));
@@ -114,27 +92,6 @@ void field(const Picture& p, int level) {
 // Where the crop stands in the chase view over the field.
 const Box kCrop{330, 200, 560, 260};
 
-bool load(const std::string& file, Picture& p) {
-    int channels = 0;
-    p.px = stbi_load(file.c_str(), &p.w, &p.h, &channels, 3);
-    if (!p.px) {
-        std::printf("FAIL cannot read %s: %s\n", file.c_str(), stbi_failure_reason());
-        ++failures;
-        return false;
-    }
-    check(p.w == 1280 && p.h == 720, "the picture is 1280x720: " + std::to_string(p.w) + "x" + std::to_string(p.h), 0);
-    if (p.w != 1280 || p.h != 720) return false;
-    std::set<int> colours;
-    for (int y = 0; y < p.h; y += 2)
-        for (int x = 0; x < p.w; x += 2) {
-            const unsigned char* c = p.at(x, y);
-            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-        }
-    check(colours.size() > 300, "not blank and not one colour: " + std::to_string(colours.size()) + " colours",
-          static_cast<double>(colours.size()));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,8 +109,8 @@ int main(int argc, char** argv) {
         }
         std::string kind = arg.substr(0, eq), file = arg.substr(eq + 1);
         std::printf("%s (%s)\n", file.c_str(), kind.c_str());
-        Picture p;
-        if (!load(file, p)) continue;
+        Picture p(file.c_str());
+        if (!check.whole(p, file)) continue;
         if (kind == "tractor") tractor(p);
         else if (kind == "cab") cab(p);
         else if (kind.rfind("field", 0) == 0 && kind.size() == 6 && kind[5] >= '1' && kind[5] <= '6') field(p, kind[5] - '0');
@@ -162,12 +119,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "screenshot_check: no kind %s\n", kind.c_str());
             return 2;
         }
-        stbi_image_free(p.px);
     }
     for (std::size_t i = 0; i < crops.size(); ++i)
         for (std::size_t j = i + 1; j < crops.size(); ++j) {
             double d = crops[i].second.distance(crops[j].second);
             check(d > 12, "the crops of " + crops[i].first + " and " + crops[j].first + " look different", d);
         }
-    return failures ? 1 : 0;
+    return check.failures() ? 1 : 0;
 }

@@ -1,7 +1,4 @@
 // Checks that screenshots of the windowed game are real pictures of it.
-//   screenshot_check FILE.png        the GamePlay scene: sky at the top, grass
-//                                    below, the red tractor in the middle, the
-//                                    white countdown text over it
 //   screenshot_check --menu DIR      the front end's screens in DIR (splash,
 //                                    main, wheel, modes, levels, garage,
 //                                    garage_unlock, exit, sound): each shows
@@ -11,76 +8,28 @@
 // that it is neither blank nor one flat colour.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
+#include "picture.hpp"
 
 namespace {
 
 using Test = std::function<bool(int r, int g, int b)>;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    const unsigned char* at(int x, int y) const { return px.data() + (static_cast<std::size_t>(y) * w + x) * 3; }
-};
-
-int failures = 0;
-
-void check(bool ok, const std::string& what, double value) {
-    std::printf("%s %s (%.3f)\n", ok ? "ok  " : "FAIL", what.c_str(), value);
-    failures += ok ? 0 : 1;
-}
-
-bool load(const std::string& path, Picture& p) {
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &channels, 3);
-    if (!data) {
-        check(false, "cannot read " + path + ": " + stbi_failure_reason(), 0);
-        return false;
-    }
-    p.px.assign(data, data + static_cast<std::size_t>(p.w) * p.h * 3);
-    stbi_image_free(data);
-    check(p.w == 1280 && p.h == 720, path + " is 1280x720: " + std::to_string(p.w) + "x" + std::to_string(p.h), 0);
-    if (p.w != 1280 || p.h != 720) return false;
-    std::set<int> colours;
-    for (int y = 0; y < p.h; y += 2)
-        for (int x = 0; x < p.w; x += 2) {
-            const unsigned char* c = p.at(x, y);
-            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-        }
-    check(colours.size() > 300, path + " is not blank and not one colour: " + std::to_string(colours.size()) + " colours",
-          static_cast<double>(colours.size()));
-    return true;
-}
-
-// Share of the pixels in [x0, x1) x [y0, y1) (top-left origin) that pass `test`.
-double share(const Picture& p, int x0, int y0, int x1, int y1, const Test& test) {
-    long hit = 0, all = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x, ++all) {
-            const unsigned char* c = p.at(x, y);
-            hit += test(c[0], c[1], c[2]) ? 1 : 0;
-        }
-    return all ? static_cast<double>(hit) / static_cast<double>(all) : 0;
-}
+Checks check;
 
 // Mean difference of two pictures per channel, 0..255.
 double difference(const Picture& a, const Picture& b) {
+    const std::size_t n = static_cast<std::size_t>(a.w) * a.h * 3;
     double sum = 0;
-    for (std::size_t i = 0; i < a.px.size(); ++i) sum += std::abs(a.px[i] - b.px[i]);
-    return sum / static_cast<double>(a.px.size());
+    for (std::size_t i = 0; i < n; ++i) sum += std::abs(a.px[i] - b.px[i]);
+    return sum / static_cast<double>(n);
 }
 
-const Test sky = [](int r, int g, int b) { return b > 150 && b > r + 25 && b >= g; };
-const Test grass = [](int r, int g, int b) { return g > r + 25 && g > b + 40; };
 const Test red = [](int r, int g, int b) { return r > 110 && r > g + 60 && r > b + 60; };
-const Test dark = [](int r, int g, int b) { return r < 50 && g < 50 && b < 50; };
-const Test white = [](int r, int g, int b) { return r > 225 && g > 225 && b > 225; };
 const Test gold = [](int r, int g, int b) { return r > 200 && g > 140 && b < 120 && r > b + 100; };
 const Test cream = [](int r, int g, int b) { return r > 220 && g > 210 && b > 180 && r >= b; };
 const Test green = [](int r, int g, int b) { return g > r + 30 && g > b + 30 && g > 120; };
@@ -139,29 +88,29 @@ int menu(const std::string& dir) {
         {"sound", {{"the slider's gold fill", 480, 355, 860, 365, gold, 0.5, 1},
                    {"the white SOUND heading", 500, 226, 780, 286, white, 0.04, 0.6}}},
     };
-    std::vector<Picture> pictures;
+    std::vector<std::unique_ptr<Picture>> pictures;
     for (const Screen& s : screens) {
-        Picture p;
         std::string path = dir + "/" + s.name + ".png";
-        if (!load(path, p)) return 1;
+        auto p = std::make_unique<Picture>(path.c_str());
+        if (!check.whole(*p, path)) return 1;
         for (const Feature& f : s.features) {
-            double v = share(p, f.x0, f.y0, f.x1, f.y1, f.test);
+            double v = p->share(f.x0, f.y0, f.x1, f.y1, f.test);
             check(v >= f.least && v <= f.most, std::string(s.name) + ": " + f.what, v);
         }
         pictures.push_back(std::move(p));
     }
     for (std::size_t i = 0; i < pictures.size(); ++i)
         for (std::size_t j = i + 1; j < pictures.size(); ++j) {
-            double d = difference(pictures[i], pictures[j]);
+            double d = difference(*pictures[i], *pictures[j]);
             check(d > 8, std::string(screens[i].name) + " and " + screens[j].name + " are different pictures", d);
         }
-    return failures ? 1 : 0;
+    return check.failures() ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--menu") return menu(argv[2]);
-    std::fprintf(stderr, "usage: screenshot_check FILE.png | screenshot_check --menu DIR\n");
+    std::fprintf(stderr, "usage: screenshot_check --menu DIR\n");
     return 2;
 }
