@@ -235,6 +235,25 @@ out vec4 o_color;
 void main() { o_color = texture(u_texture, v_uv) * v_color; }
 )";
 
+// The scene at the render scale stretched over the screen: one triangle that
+// covers it, each pixel the linear blend of the four texels about it, the
+// same picture as a linear framebuffer blit, which llvmpipe runs slower.
+const char* kStretchVs = R"(
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_uv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFs = R"(
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = texture(u_texture, v_uv); }
+)";
+
 bool compile(unsigned type, const std::string& source, unsigned& out, std::string& error) {
     out = gl::CreateShader(type);
     const char* text = source.c_str();
@@ -315,7 +334,7 @@ GlRenderer::~GlRenderer() {
     gl::DeleteBuffers(1, &instanceVbo_);
     gl::DeleteBuffers(1, &particleVbo_);
     for (Program& p : lit_) gl::DeleteProgram(p.id);
-    for (Program* p : {&sky_, &particle_, &depth_}) gl::DeleteProgram(p->id);
+    for (Program* p : {&sky_, &particle_, &depth_, &stretch_}) gl::DeleteProgram(p->id);
     freeShadows();
     if (scaled_) freeTarget(*scaled_);
 }
@@ -349,7 +368,7 @@ bool GlRenderer::init(std::string& error) {
     for (int i = 0; i < 4; ++i)
         if (!buildProgram(lit_[i], kLitVs, kLitFs, defines[i], error)) return false;
     if (!buildProgram(sky_, kSkyVs, kSkyFs, "", error) || !buildProgram(particle_, kParticleVs, kParticleFs, "", error) ||
-        !buildProgram(depth_, kDepthVs, kDepthFs, "", error))
+        !buildProgram(depth_, kDepthVs, kDepthFs, "", error) || !buildProgram(stretch_, kStretchVs, kStretchFs, "", error))
         return false;
     gl::GenVertexArrays(1, &emptyVao_);
     gl::GenBuffers(1, &instanceVbo_);
@@ -597,6 +616,9 @@ void GlRenderer::renderCameras() {
             scaled_->width = w;
             scaled_->height = h;
             makeTarget(*scaled_);
+            // The blend at the edges takes the edge texels, not the far side's.
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
         screenFbo_ = scaled_->fbo;
         screenW_ = w;
@@ -614,10 +636,17 @@ void GlRenderer::renderCameras() {
     screenFbo_ = screen;
     screenW_ = fullW;
     screenH_ = fullH;
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, scaled_->fbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, screenFbo_);
-    gl::BlitFramebuffer(0, 0, w, h, 0, 0, fullW, fullH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    bindScreen();
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(stretch_.id);
+    gl::Uniform1i(stretch_.at("u_texture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, scaled_->color);
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(0);
 }
 
 void GlRenderer::renderCamera(Camera& camera) {

@@ -117,7 +117,7 @@ private:
     bool hasSun_ = false;
     float daylight_ = 0;  // the brightest directional light's intensity
 
-    Program lit_[4], sky_, particle_, depth_;  // lit: + 1 with spot lights, + 2 with shadows
+    Program lit_[4], sky_, particle_, depth_, stretch_;  // lit: + 1 with spot lights, + 2 with shadows
     Program* shader_ = &lit_[0];  // the build of the lit shader this camera draws with
     GraphicsQuality::Settings quality_ = GraphicsQuality::settings(GraphicsQuality::kDefault);
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
