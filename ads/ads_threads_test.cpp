@@ -36,7 +36,7 @@ namespace {
 
 TEST(AdsThreads, RewardsArePaidOnTheMainThreadOncePerWatchedVideo) {
     resetProcessStatics();
-    GameHost host({"", "", 3});
+    GameHost host({"", "", 3, {}});
     Engine& engine = host.engine();
     AdServices* ads = AdServices::of(engine);
     ads->configure({{0.7, 0.3}, {0.7, 0.3}});

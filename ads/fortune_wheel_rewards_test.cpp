@@ -31,7 +31,7 @@ int hitLines(const LogCapture& log) {
 // says, once, and the jackpot sector pays nothing.
 TEST(FortuneWheelRewards, EverySpinPaysItsSectorOnce) {
     resetProcessStatics();
-    GameHost host({"", "", 11});
+    GameHost host({"", "", 11, {}});
     ASSERT_TRUE(host.loadNow("AdvertTest"));
     host.engine().frame(1.0 / 60);
     host.engine().findFirst<switchcamera>()->fortunewheelopen();
@@ -63,7 +63,7 @@ TEST(FortuneWheelRewards, EverySpinPaysItsSectorOnce) {
 
 TEST(FortuneWheelRewards, CashStopsAtTheLimitOfItsKey) {
     resetProcessStatics();
-    GameHost host({"", "", 0});
+    GameHost host({"", "", 0, {}});
     auto& payouts = host.engine().createObject("Payouts").addComponent<TestEvent>();
     Prefs::setInt(keys::totalCash, 2147483600);
     payouts.HitEvent<1000>();

@@ -43,7 +43,7 @@ protected:
     }
     Engine& engine() { return host.engine(); }
 
-    GameHost host{{"", "", 0}};
+    GameHost host{{"", "", 0, {}}};
     AdsManager* ads = nullptr;
 };
 
@@ -104,7 +104,9 @@ TEST_F(Dispatch, PaysOnlyTheDecalsAVideoUnlocks) {
         Prefs::setInt(keys::locktatto, c.pending);
         ads->HandleUserEarnedReward(kReward);
         EXPECT_EQ(Prefs::getInt(keys::locktatto), c.paid ? 0 : c.pending);
-        if (c.pending > 0) EXPECT_EQ(keys::isDecalUnlocked(c.pending), c.paid);
+        if (c.pending > 0) {
+            EXPECT_EQ(keys::isDecalUnlocked(c.pending), c.paid);
+        }
     }
 }
 

@@ -57,7 +57,7 @@ protected:
     // player closes the game.
     std::string run(const std::string& script) {
         resetProcessStatics();
-        GameHost host({data.string(), "", 0});
+        GameHost host({data.string(), "", 0, {}});
         std::ostringstream out;
         Console console(host, kFrame, out);
         console.setLevelNumber(&GuiManagers::lvlNumber);
@@ -182,7 +182,7 @@ call Consume_Add_LifeNew7.consume_life
 
 // Each of the nineteen panels follows its own vehicle's timer and keys.
 TEST_F(TimedUnlocks, EverySlotPanelUnlocksAndRelocksItsOwnVehicle) {
-    GameHost host({"", "", 0});
+    GameHost host({"", "", 0, {}});
     Engine& engine = host.engine();
     for (int n = 1; n <= 20; ++n) {
         if (!keys::isVehicleNumber(n)) continue;
@@ -225,7 +225,7 @@ TEST_F(TimedUnlocks, EverySlotPanelUnlocksAndRelocksItsOwnVehicle) {
 TEST_F(TimedUnlocks, AFailedSaveIsLoggedAndTheTimerKeepsItsState) {
     LogCapture log;
     // A store whose file cannot be made: every flush fails.
-    GameHost host({"", "", 0});
+    GameHost host({"", "", 0, {}});
     PrefsStore broken("/proc/tillmark-no-such-folder/prefs.db");
     Prefs::setStore(&broken);
     GameObject& o = host.engine().createObject("Timer");
@@ -239,7 +239,7 @@ TEST_F(TimedUnlocks, AFailedSaveIsLoggedAndTheTimerKeepsItsState) {
 
 // The alert fades out each time it is shown, the second time too.
 TEST(LifeAlert, FadesOutEachTimeItIsShown) {
-    GameHost host({"", "", 0});
+    GameHost host({"", "", 0, {}});
     GameObject& o = host.engine().createObject("Alert");
     auto& image = o.addComponent<Image>();
     o.addComponent<LIFEALERT>().FadeOutSpeed = 2;

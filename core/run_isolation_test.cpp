@@ -17,7 +17,7 @@ TEST(Runs, ARunLeavesNothingBehindForTheNext) {
     const std::string script = GameHost::defaultAssetsDir() + "/../tests/scenarios/level_buttons.txt";
     auto once = [&] {
         resetProcessStatics();
-        GameHost host({"", "", 0});
+        GameHost host({"", "", 0, {}});
         std::ostringstream out;
         Console console(host, 1.0 / 60, out);
         console.setLevelNumber(&GuiManagers::lvlNumber);

@@ -50,9 +50,15 @@ TEST(Vehicles, HandlingFollowsTheBars) {
                 EXPECT_GT(ha.motorTorque, hb.motorTorque) << a << " " << b;
                 EXPECT_GT(ha.topSpeed, hb.topSpeed) << a << " " << b;
             }
-            if (ra.brakes > rb.brakes) EXPECT_GT(ha.brakeTorque, hb.brakeTorque) << a << " " << b;
-            if (ra.landinggear > rb.landinggear) EXPECT_GT(ha.spring, hb.spring) << a << " " << b;
-            if (ra.comfort > rb.comfort) EXPECT_GT(ha.damper, hb.damper) << a << " " << b;
+            if (ra.brakes > rb.brakes) {
+                EXPECT_GT(ha.brakeTorque, hb.brakeTorque) << a << " " << b;
+            }
+            if (ra.landinggear > rb.landinggear) {
+                EXPECT_GT(ha.spring, hb.spring) << a << " " << b;
+            }
+            if (ra.comfort > rb.comfort) {
+                EXPECT_GT(ha.damper, hb.damper) << a << " " << b;
+            }
         }
 }
 

@@ -38,7 +38,7 @@ protected:
         frames(1);
     }
 
-    GameHost host{{"", "", 7}};
+    GameHost host{{"", "", 7, {}}};
 };
 
 // A level scene the player can finish: a tractor to drive, the goal that

@@ -28,7 +28,7 @@ protected:
     // A collider on an object of its own, tagged `tag`, to hand to a script's contact callbacks.
     Collider& collider(const char* tag) { return at(std::string("c:") + tag, {}, tag).addComponent<BoxCollider>(); }
 
-    GameHost host{{"", "", 7}};
+    GameHost host{{"", "", 7, {}}};
 };
 
 }  // namespace tillmark

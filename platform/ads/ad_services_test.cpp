@@ -11,7 +11,7 @@ TEST(AdServices, EveryRunHasItsOwnAdvertisingAndAHandleOutlivingItDoesNothing) {
     std::shared_ptr<InterstitialAd> kept;
     int heard = 0;
     for (int run = 0; run < 2; ++run) {
-        GameHost host({"", "", 3});
+        GameHost host({"", "", 3, {}});
         AdServices* ads = AdServices::of(host.engine());
         ASSERT_TRUE(ads);
         EXPECT_FALSE(ads->overlay().showing());

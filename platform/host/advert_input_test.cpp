@@ -70,7 +70,7 @@ protected:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 
-    GameHost host{{"", "", 5}};
+    GameHost host{{"", "", 5, {}}};
     AdServices* ads = nullptr;
     UnderTheAdvert* under = nullptr;
     std::shared_ptr<InterstitialAd> advert;

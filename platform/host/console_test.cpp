@@ -23,7 +23,7 @@ std::string unquoted(const std::string& word) { return Console::parseValue(word)
 // volume, and `repaint REF TEXTURE` gives REF's renderer a material of its own
 // with that texture.
 std::pair<int, std::string> runScript(const std::string& script, const std::function<void()>& after = {}) {
-    GameHost host({"", "", 0});
+    GameHost host({"", "", 0, {}});
     std::ostringstream out;
     Console console(host, 1.0 / 60, out);
     using Result = std::optional<std::string>;
@@ -220,7 +220,7 @@ TEST(Console, AHashBeforeANumberIsAWordAndOtherwiseStartsAComment) {
 }
 
 TEST(Console, ScenesByQuotedNameAndBuildIndexSwitchAtOnce) {
-    GameHost host({"", "tests/fixtures/console_scene_names", 0});
+    GameHost host({"", "tests/fixtures/console_scene_names", 0, {}});
     std::ostringstream out;
     Console console(host, 1.0 / 60, out);
     std::istringstream in("load #1\nexpect scene == \"North Field\"\nload \"South Field\"\nprint scene\n");

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(GameHostTest, StoreIsFlushedEveryFewSecondsOnPauseAndOnQuit) {
     {
-        GameHost host({dir.string(), "", 0});
+        GameHost host({dir.string(), "", 0, {}});
         ASSERT_TRUE(host.loadNow("GamePlay"));
         Prefs::setInt("totalCash", 100);
         for (int i = 0; i < 60; ++i) host.engine().frame(1.0 / 60);
@@ -50,7 +50,7 @@ TEST_F(GameHostTest, StoreIsFlushedEveryFewSecondsOnPauseAndOnQuit) {
 }
 
 TEST_F(GameHostTest, AnalyticsEventsLandInTheDataFolder) {
-    GameHost host({dir.string(), "", 0});
+    GameHost host({dir.string(), "", 0, {}});
     host.analytics().logEvent("paused", 3);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "analytics.db").c_str(), &db), SQLITE_OK);

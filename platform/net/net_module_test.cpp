@@ -53,7 +53,7 @@ TEST_F(NetModuleTest, WithNoAddressSetTheGameRunsItsOwnBoard) {
     std::string privateUrl;
     {
         LogCapture log;
-        GameHost host({dir_.string(), "", 0});
+        GameHost host({dir_.string(), "", 0, {}});
         BoardAddresses board = host.module<NetModule>()->boardAddresses({});
         privateUrl = board.privateUrl;
         ASSERT_EQ(privateUrl.rfind("http://127.0.0.1:", 0), 0u) << "a loopback address";
@@ -72,7 +72,7 @@ TEST_F(NetModuleTest, WithNoAddressSetTheGameRunsItsOwnBoard) {
     EXPECT_TRUE(std::filesystem::exists(dir_ / "board.db"));
 
     // The next run keeps the board, under a fresh code.
-    GameHost host({dir_.string(), "", 0});
+    GameHost host({dir_.string(), "", 0, {}});
     EXPECT_NE(host.module<NetModule>()->boardAddresses({}).privateUrl, privateUrl);
     EXPECT_EQ(submit(host, "Ann", 7), "Vantix|9\nAnn|7\na b/c|5\n");
 }
@@ -110,7 +110,7 @@ TEST_F(NetModuleTest, RepliesAreCountedUntilTheirAnswersArrive) {
 }
 
 TEST_F(NetModuleTest, TheNullBackendForRunsWithoutANetwork) {
-    GameHost host({"", "", 0});
+    GameHost host({"", "", 0, {}});
     NetModule* net = host.module<NetModule>();
     net->setWeb(std::make_unique<NullWebRequests>(host.engine().mainThread()));
     auto reply = net->web().get(net->boardAddresses({}).privateUrl + "/add-pipe/Ann/1");

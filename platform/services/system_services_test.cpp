@@ -21,14 +21,14 @@ struct FakeShell : SystemShell {
 
 TEST(SystemServices, EveryRunHasItsOwnReachedThroughItsEngine) {
     {
-        GameHost first({"", "", 0});
+        GameHost first({"", "", 0, {}});
         SystemServices& s = SystemServices::of(first.engine());
         s.openLink("https://example.org/");
         s.setClipboard("copied");
         EXPECT_EQ(SystemServices::of(first.engine()).linksOpened(), 1);
     }
     // One engine at a time: the next run starts with nothing asked for.
-    GameHost second({"", "", 0});
+    GameHost second({"", "", 0, {}});
     const SystemServices& t = SystemServices::of(second.engine());
     EXPECT_EQ(t.lastLink(), "");
     EXPECT_EQ(t.linksOpened(), 0);

@@ -84,7 +84,7 @@ TEST(WallClock, FollowingTheComputerKeepsWhatWasAdded) {
 }
 
 TEST(WallClock, TheRunsClockIsTheOneScriptsRead) {
-    GameHost host({"", "", 0});
+    GameHost host({"", "", 0, {}});
     WallClock* clock = WallClock::of(host.engine());
     ASSERT_TRUE(clock);
     EXPECT_FALSE(clock->followsSystemClock());
