@@ -3,7 +3,9 @@
 // level, against two floors measured in the same run (an empty engine frame,
 // and Bullet alone stepping one driven vehicle on flat ground at the game's
 // fixed step); the heap allocations a frame makes once the level is under way;
-// and the peak memory of the run.
+// the same levels driven: each one's recorded drive (the pedals and the
+// steering widget, the field worked pass by pass to its end) replayed in the
+// process, its frames timed; and the peak memory of the run.
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
@@ -11,10 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <new>
+#include <sstream>
+#include <string>
 
 #include "core/shared_services.hpp"
 #include "platform/engine/log.hpp"
+#include "platform/host/console.hpp"
 #include "platform/host/game_host.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/widgets.hpp"
@@ -62,6 +68,43 @@ Result playLevel(int level) {
     r.allocsPerFrame = static_cast<double>(allocs) / kSteadyFrames;
     r.timedOut = Prefs::getInt("faileddd") == 10;
     return r;
+}
+
+// A level played: its recorded drive replayed through the console as the
+// scenario tests replay it, every frame timed. The drive's own checks must
+// pass (the field done, the level won), or the figure is not of a played level.
+struct Drive {
+    double perFrame = 0;  // wall seconds
+    long long frames = 0;
+    double allocsPerFrame = 0;
+    bool won = false;
+};
+
+Drive driveLevel(const std::string& script) {
+    resetProcessStatics();
+    GameHost host({"", "", 1, {}});
+    std::ostringstream out;
+    Console console(host, kDt, out);
+    console.setLevelNumber(&GuiManagers::lvlNumber);
+    Drive d;
+    std::chrono::steady_clock::duration spent{};
+    long long allocs = 0;
+    console.setFrameRunner([&] {
+        long long before = g_allocations;
+        auto t0 = std::chrono::steady_clock::now();
+        host.engine().frame(kDt);
+        spent += std::chrono::steady_clock::now() - t0;
+        allocs += g_allocations - before;
+        ++d.frames;
+    });
+    std::ifstream in(script);
+    d.won = in && console.run(in, script) == 0;
+    if (!d.won) std::fprintf(stderr, "level_bench: %s did not pass:\n%s", script.c_str(), out.str().c_str());
+    if (d.frames) {
+        d.perFrame = seconds(spent) / static_cast<double>(d.frames);
+        d.allocsPerFrame = static_cast<double>(allocs) / static_cast<double>(d.frames);
+    }
+    return d;
 }
 
 // The floor: the engine's own frame with nothing in it.
@@ -155,6 +198,7 @@ int main() {
         double goal;  // times real time
     };
     const Level levels[] = {{1, 2000}, {2, 2000}, {6, 2000}, {7, 3000}, {8, 3000}};
+    const std::string scenarios = GameHost::defaultAssetsDir() + "/../tests/scenarios/";
     bool allMet = true, allRan = true;
     for (const Level& l : levels) {
         Result r = playLevel(l.number);
@@ -166,6 +210,20 @@ int main() {
                     "%.2f allocations a frame (goal 0: %s), ran out of time: %s\n",
                     l.number, r.perFrame * 1e6, r.perFrame / bullet, speed, l.goal, met ? "met" : "MISSED",
                     r.allocsPerFrame, r.allocsPerFrame == 0 ? "met" : "MISSED", r.timedOut ? "yes" : "NO");
+    }
+    // Driven: the same levels with someone at the wheel working the field.
+    for (const Level& l : levels) {
+        const std::string script = scenarios + (l.number == 2 ? "mission_level2_drive.txt"
+                                                              : "mission_drive_level" + std::to_string(l.number) + ".txt");
+        Drive d = driveLevel(script);
+        double speed = d.perFrame > 0 ? kDt / d.perFrame : 0;
+        bool met = d.won && speed >= l.goal;
+        allMet = allMet && met;
+        allRan = allRan && d.won;
+        std::printf("level_bench: level %d driven to its end (%.0f s of play): %6.1f us a frame (%5.1fx Bullet alone), "
+                    "%5.0f times real time (goal %4.0f: %s), %.2f allocations a frame\n",
+                    l.number, static_cast<double>(d.frames) * kDt, d.perFrame * 1e6, d.perFrame / bullet, speed, l.goal,
+                    met ? "met" : "MISSED", d.allocsPerFrame);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
