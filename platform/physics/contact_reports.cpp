@@ -1,5 +1,6 @@
 // Contact pairs and the reports after a step: trigger enter, stay and exit,
 // and collision enter, to both colliders' objects and their bodies' objects.
+#include <algorithm>
 #include <utility>
 
 #include "platform/physics/world_state.hpp"
@@ -16,6 +17,22 @@ std::uint64_t pairKey(int a, int b) {
 }  // namespace
 
 // Pairs touching after this step, against the last step's, as events.
+namespace {
+
+// This step's pairs are few (a vehicle's wheels and body, a tool over a few
+// cells): a look along the vector costs less than a hash set's node a pair.
+bool addPair(std::vector<std::uint64_t>& pairs, std::uint64_t key) {
+    if (std::find(pairs.begin(), pairs.end(), key) != pairs.end()) return false;
+    pairs.push_back(key);
+    return true;
+}
+
+bool hadPair(const std::vector<std::uint64_t>& sorted, std::uint64_t key) {
+    return std::binary_search(sorted.begin(), sorted.end(), key);
+}
+
+}  // namespace
+
 void PhysicsWorld::collectContacts() {
     Impl& m = *impl_;
     m.triggersNow.clear();
@@ -35,11 +52,11 @@ void PhysicsWorld::collectContacts() {
             if (sa < 0 || sb < 0) continue;
             std::uint64_t key = pairKey(sa, sb);
             if (trigger) {
-                if (m.triggersNow.insert(key).second)
-                    m.events.push_back({m.triggers.contains(key) ? Impl::EventKind::Stay : Impl::EventKind::Enter,
+                if (addPair(m.triggersNow, key))
+                    m.events.push_back({hadPair(m.triggers, key) ? Impl::EventKind::Stay : Impl::EventKind::Enter,
                                         ca->id(), cb->id(), {}, {}, {}});
             } else if (oa->getUserIndex() != kCharacter && ob->getUserIndex() != kCharacter) {
-                if (m.collisionsNow.insert(key).second && !m.collisions.contains(key)) {
+                if (addPair(m.collisionsNow, key) && !hadPair(m.collisions, key)) {
                     Vec3 va{}, vb{};
                     if (auto* r = ca->attachedRigidbody()) va = r->pointVelocity(fromBt(pt.getPositionWorldOnA()));
                     if (auto* r = cb->attachedRigidbody()) vb = r->pointVelocity(fromBt(pt.getPositionWorldOnB()));
@@ -49,8 +66,10 @@ void PhysicsWorld::collectContacts() {
             }
         }
     }
+    std::sort(m.triggersNow.begin(), m.triggersNow.end());
+    std::sort(m.collisionsNow.begin(), m.collisionsNow.end());
     for (std::uint64_t key : m.triggers) {
-        if (m.triggersNow.contains(key)) continue;
+        if (hadPair(m.triggersNow, key)) continue;
         Collider* a = m.slotCollider(static_cast<int>(key >> 32));
         Collider* b = m.slotCollider(static_cast<int>(key & 0xffffffffu));
         if (a && b) m.events.push_back({Impl::EventKind::Exit, a->id(), b->id(), {}, {}, {}});

@@ -59,11 +59,10 @@ void PhysicsWorld::Impl::releaseSlot(int s) {
     slots[static_cast<std::size_t>(s)] = nullptr;
     freeSlots.push_back(s);
     // A collider that goes away stops reporting: its pairs end without an exit.
-    auto purge = [s](std::unordered_set<std::uint64_t>& set) {
-        for (auto it = set.begin(); it != set.end();) {
-            int a = static_cast<int>(*it >> 32), b = static_cast<int>(*it & 0xffffffffu);
-            it = (a == s || b == s) ? set.erase(it) : std::next(it);
-        }
+    auto purge = [s](std::vector<std::uint64_t>& pairs) {
+        std::erase_if(pairs, [s](std::uint64_t key) {
+            return static_cast<int>(key >> 32) == s || static_cast<int>(key & 0xffffffffu) == s;
+        });
     };
     purge(triggers);
     purge(collisions);

@@ -4,7 +4,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/physics/physics.hpp"
@@ -84,9 +83,10 @@ struct PhysicsWorld::Impl {
     std::vector<ShapeCollider*> pendingColliders;
     std::vector<Rigidbody*> pendingBodies;
 
-    // Contact pairs by slots, this step's and the last one's.
-    std::unordered_set<std::uint64_t> triggers, triggersNow;
-    std::unordered_set<std::uint64_t> collisions, collisionsNow;
+    // Contact pairs by slots, this step's and the last one's, each sorted once
+    // the step's contacts are in. Kept vectors: a step of contacts allocates nothing.
+    std::vector<std::uint64_t> triggers, triggersNow;
+    std::vector<std::uint64_t> collisions, collisionsNow;
 
     enum class EventKind { Enter, Stay, Exit, Collide };
     struct Event {
