@@ -184,7 +184,10 @@ void FarmMap::repaint(const GameObject& vehicle) {
     painted_ = now;
     workedCells = count;
     const Color32 outside = colour32(ground);
-    std::vector<int> column(static_cast<std::size_t>(pixels)), row(static_cast<std::size_t>(pixels));
+    std::vector<int>& column = column_;
+    std::vector<int>& row = row_;
+    column.assign(static_cast<std::size_t>(pixels), 0);
+    row.assign(static_cast<std::size_t>(pixels), 0);
     for (int i = 0; i < pixels; ++i) {
         const float offset = (static_cast<float>(i) + 0.5f - static_cast<float>(pixels) / 2) * perPixel;
         const int gx = static_cast<int>(std::floor(centre.x + offset - worldMin.x));
@@ -192,7 +195,8 @@ void FarmMap::repaint(const GameObject& vehicle) {
         column[static_cast<std::size_t>(i)] = gx >= 0 && gx < world_.width ? gx : -1;
         row[static_cast<std::size_t>(i)] = gz >= 0 && gz < world_.height ? gz * world_.width : -1;
     }
-    std::vector<Color32> px(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels), outside);
+    std::vector<Color32>& px = px_;
+    px.assign(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels), outside);
     for (int y = 0; y < pixels; ++y) {
         const int r = row[static_cast<std::size_t>(y)];
         if (r < 0) continue;

@@ -81,6 +81,9 @@ private:
     Vec2 toMap(Vec2 world, Vec2 centre) const;
     Raster world_;
     std::shared_ptr<Texture2D> picture_;
+    // A repaint's working rows, kept so repainting while driving allocates nothing.
+    std::vector<int> column_, row_;
+    std::vector<Color32> px_;
     // What the last repaint showed: the vehicle's pixel and the cells worked.
     struct Painted {
         int x = 0, z = 0, worked = -1;
