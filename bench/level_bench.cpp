@@ -5,7 +5,8 @@
 // fixed step); the heap allocations a frame makes once the level is under way;
 // the same levels driven: each one's recorded drive (the pedals and the
 // steering widget, the field worked pass by pass to its end) replayed in the
-// process, its frames timed; and the peak memory of the run.
+// process, its frames timed and, once the level is under way, its allocations
+// counted with the frames that make any; and the peak memory of the run.
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
@@ -76,9 +77,11 @@ Result playLevel(int level) {
 struct Drive {
     double perFrame = 0;  // wall seconds
     long long frames = 0;
-    double allocsPerFrame = 0;
+    double allocsPerFrame = 0;  // once under way: from the sixth second on
+    long long allocatingFrames = 0;
     bool won = false;
 };
+constexpr long long kUnderWay = 5 * 60;  // the scene built, its scripts started
 
 Drive driveLevel(const std::string& script) {
     resetProcessStatics();
@@ -94,15 +97,16 @@ Drive driveLevel(const std::string& script) {
         auto t0 = std::chrono::steady_clock::now();
         host.engine().frame(kDt);
         spent += std::chrono::steady_clock::now() - t0;
+        if (d.frames++ < kUnderWay) return;
         allocs += g_allocations - before;
-        ++d.frames;
+        if (g_allocations != before) ++d.allocatingFrames;
     });
     std::ifstream in(script);
     d.won = in && console.run(in, script) == 0;
     if (!d.won) std::fprintf(stderr, "level_bench: %s did not pass:\n%s", script.c_str(), out.str().c_str());
     if (d.frames) {
         d.perFrame = seconds(spent) / static_cast<double>(d.frames);
-        d.allocsPerFrame = static_cast<double>(allocs) / static_cast<double>(d.frames);
+        if (d.frames > kUnderWay) d.allocsPerFrame = static_cast<double>(allocs) / static_cast<double>(d.frames - kUnderWay);
     }
     return d;
 }
@@ -221,9 +225,10 @@ int main() {
         allMet = allMet && met;
         allRan = allRan && d.won;
         std::printf("level_bench: level %d driven to its end (%.0f s of play): %6.1f us a frame (%5.1fx Bullet alone), "
-                    "%5.0f times real time (goal %4.0f: %s), %.2f allocations a frame\n",
+                    "%5.0f times real time (goal %4.0f: %s), once under way %.3f allocations a frame "
+                    "(in %lld of %lld frames)\n",
                     l.number, static_cast<double>(d.frames) * kDt, d.perFrame * 1e6, d.perFrame / bullet, speed, l.goal,
-                    met ? "met" : "MISSED", d.allocsPerFrame);
+                    met ? "met" : "MISSED", d.allocsPerFrame, d.allocatingFrames, d.frames - kUnderWay);
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);

@@ -144,9 +144,15 @@ void FarmMap::paintWorld() {
     footprints(trees, treeColor, true);
 }
 
+// The picture may outlive the map (the image holds it too).
+FarmMap::~FarmMap() {
+    if (picture_) picture_->setPainter({});
+}
+
 void FarmMap::start() {
     paintWorld();
     picture_ = std::make_shared<Texture2D>(pixels, pixels, false);
+    picture_->setPainter([this](Texture2D& t) { paint(t); });
     if (Image* i = image.get()) i->texture = picture_;
     const int level = GuiManagers::lvlNumber;
     cells_.clear();
@@ -182,7 +188,14 @@ void FarmMap::repaint(const GameObject& vehicle) {
     const Painted now{static_cast<int>(std::floor(centre.x / perPixel)), static_cast<int>(std::floor(centre.y / perPixel)), count};
     if (now == painted_) return;
     painted_ = now;
+    paintedCentre_ = centre;
     workedCells = count;
+    picture_->repaintLater();
+}
+
+void FarmMap::paint(Texture2D& picture) {
+    const Vec2 centre = paintedCentre_;
+    const float perPixel = metresAcross / static_cast<float>(pixels);
     const Color32 outside = colour32(ground);
     std::vector<int>& column = column_;
     std::vector<int>& row = row_;
@@ -214,8 +227,7 @@ void FarmMap::repaint(const GameObject& vehicle) {
             for (int x = static_cast<int>(m.x) - half; x < static_cast<int>(m.x) + half; ++x)
                 if (x >= 0 && y >= 0 && x < pixels && y < pixels) px[static_cast<std::size_t>(y * pixels + x)] = isWorked ? done : todo;
     }
-    picture_->setPixels32(px);
-    picture_->apply();
+    picture.setPixels32(px);
 }
 
 void FarmMap::place(GameObject& vehicle) {

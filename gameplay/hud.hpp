@@ -65,6 +65,7 @@ public:
     Color workedColor{0.95f, 0.85f, 0.45f, 1};
     int workedCells = 0;  // at the last repaint
 
+    ~FarmMap() override;
     void start() override;
     void update() override;
     static void describe(ClassBuilder<FarmMap>& c);
@@ -75,7 +76,10 @@ private:
         std::vector<Color32> px;
     };
     void paintWorld();
+    // Works out whether the map shows something new; the picture is painted
+    // when it is drawn.
     void repaint(const GameObject& vehicle);
+    void paint(Texture2D& picture);
     void place(GameObject& vehicle);
     // World x, z to a pixel of the map picture around `centre`.
     Vec2 toMap(Vec2 world, Vec2 centre) const;
@@ -94,6 +98,7 @@ private:
     Handle<Image> vehicleImage_;
     Handle<Image> targetImage_;
     Painted painted_;
+    Vec2 paintedCentre_{};
     float sinceRepaint_ = 0;
     PlayerVehicle vehicle_;
     Handle<DirectionArrow> arrow_;  // the direction arrow of `arrowOwner_`

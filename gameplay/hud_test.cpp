@@ -86,12 +86,23 @@ TEST_F(Hud, TheMapCountsTheWorkedCellsAndKeepsAFarTargetAtItsEdge) {
     Prefs::setInt("allfollow", 300);
     frames(2);
     EXPECT_EQ(map.workedCells, 0);
-    EXPECT_TRUE(image.texture);
+    ASSERT_TRUE(image.texture);
     EXPECT_EQ(aim.targets.get(), &target);
+    // The picture is painted when read: the cells 10 m north of the vehicle
+    // lie on row 57, cell 0 at columns 63-64, cell 2 at 66-67.
+    auto pixel = [&](int x, int y) { return image.texture->getPixel(x, y); };
+    const Color32 todo = pixel(63, 57), ground = pixel(10, 10);
+    EXPECT_NE(todo, ground);
+    EXPECT_EQ(pixel(67, 57), todo);
+    const std::uint64_t shown = image.texture->version();
     destroy(*made[0]);                                   // cut away
     made[1]->getComponent<BoxCollider>()->setEnabled(false);  // sprayed
     seconds(map.repaintSeconds + 0.05);
     EXPECT_EQ(map.workedCells, 2);
+    EXPECT_NE(image.texture->version(), shown);  // the renderer uploads it again
+    EXPECT_NE(pixel(63, 57), todo);
+    EXPECT_NE(pixel(63, 57), ground);
+    EXPECT_EQ(pixel(67, 57), todo);
     // Far to the east: the dot waits at the right edge, level with the vehicle.
     const Image* d = dot.getComponent<Image>();
     EXPECT_GT(d->position.x + d->size.x / 2, 180);

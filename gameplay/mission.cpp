@@ -112,7 +112,12 @@ void introo::update() {
     const bool prompting = stage == keys::kPhaseTakeTool || stage == keys::kPhaseToField || stage == keys::kPhaseDone;
     if (!prompting) return;
     if (stage == keys::kPhaseDone || levelInPlay(level)) Prefs::setInt(keys::fieldRipe, keys::kRaised);
-    PromptSpec p = promptFor(stage, level, Prefs::getInt(keys::modeselectionz));
+    const int mode = Prefs::getInt(keys::modeselectionz);
+    if (stage != promptStage_ || level != promptLevel_ || mode != promptMode_) {
+        prompt_ = promptFor(stage, level, mode);
+        promptStage_ = stage, promptLevel_ = level, promptMode_ = mode;
+    }
+    const PromptSpec& p = prompt_;
     if (p.text)
         if (Text* label = introtext.get()) label->text = *p.text;
     if (p.blackPanel && !onett) {

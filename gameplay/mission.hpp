@@ -61,6 +61,10 @@ public:
 
 private:
     void holdBrake(bool held);
+    // The prompt for the stage, level and mode it was worked out for, so a
+    // prompt on screen is not written out again every frame.
+    PromptSpec prompt_;
+    int promptStage_ = -1, promptLevel_ = -1, promptMode_ = -1;
 };
 
 // Level setup: the chosen tractor (or the harvester on level 6) at the level's start.

@@ -1,6 +1,7 @@
 #include "platform/engine/engine.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <cassert>
 
 #include "platform/engine/log.hpp"
@@ -303,13 +304,15 @@ void Engine::deliverActivation(GameObject& o) {
 
 void Engine::destroy(GameObject& object) {
     if (object.pendingDestroy_) return;
-    std::vector<GameObject*> stack{&object};
+    std::vector<GameObject*> stack = std::exchange(destroyWalk_, {});
+    stack.assign(1, &object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->pendingDestroy_ = true;
         for (GameObject* c : o->children_) stack.push_back(c);
     }
+    destroyWalk_ = std::move(stack);
     destroyQueue_.push_back(object.id());
 }
 
@@ -367,7 +370,8 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     if (roots.empty()) return;
     // Children first is not required: disable the whole subtrees, then tell
     // every component it is destroyed, then free them all in one pass.
-    std::vector<GameObject*> subtree(roots.begin(), roots.end());
+    std::vector<GameObject*> subtree = std::exchange(destroyWalk_, {});
+    subtree.assign(roots.begin(), roots.end());
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (GameObject* c : subtree[i]->children_) subtree.push_back(c);
     for (GameObject* o : subtree) {
@@ -399,11 +403,13 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     sequenced_.eraseIf([](Script& s) { return s.gameObject().freed_; });
     std::erase_if(roots_, [](GameObject* x) { return x->freed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->freed_; });
+    subtree.clear();
+    destroyWalk_ = std::move(subtree);
 }
 
 void Engine::flushDestroys() {
-    std::vector<ObjectId> comps = std::move(componentDestroyQueue_);
-    componentDestroyQueue_.clear();
+    std::vector<ObjectId> comps = std::exchange(destroyingComponents_, {});
+    comps.swap(componentDestroyQueue_);
     for (ObjectId id : comps) {
         auto* c = static_cast<Component*>(Object::resolve(id));
         if (!c) continue;
@@ -419,10 +425,13 @@ void Engine::flushDestroys() {
         }
         if (c->awoken_) c->onDestroy();
         std::erase_if(o.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        o.lookups_.clear();
     }
-    std::vector<ObjectId> objs = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    std::vector<GameObject*> roots;
+    comps.clear();
+    destroyingComponents_ = std::move(comps);
+    std::vector<ObjectId> objs = std::exchange(destroying_, {});
+    objs.swap(destroyQueue_);
+    std::vector<GameObject*> roots = std::exchange(destroyRoots_, {});
     for (ObjectId id : objs)
         if (auto* o = static_cast<GameObject*>(Object::resolve(id))) roots.push_back(o);
     // A queued object inside another queued tree goes with that tree.
@@ -432,6 +441,10 @@ void Engine::flushDestroys() {
         return false;
     });
     destroyNow(roots);
+    objs.clear();
+    destroying_ = std::move(objs);
+    roots.clear();
+    destroyRoots_ = std::move(roots);
 }
 
 std::vector<GameObject*> Engine::roots() const {

@@ -264,6 +264,11 @@ private:
     bool prune_ = false;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ObjectId> componentDestroyQueue_;
+    // Working lists of a destroy, kept between destroys so cutting a field's
+    // cells one by one allocates nothing. Taken out while in use, so a destroy
+    // inside a destroy (a scene loaded from onDestroy) gets lists of its own.
+    std::vector<ObjectId> destroying_, destroyingComponents_;
+    std::vector<GameObject*> destroyRoots_, destroyWalk_;
     std::vector<DelayedCall> calls_;
     std::vector<DelayedCall> dueCalls_;  // scratch of the delayed-call pass
     std::uint64_t callOrder_ = 0;

@@ -158,6 +158,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c, std::string classNam
     ref.owner_ = this;
     ref.className_ = className.empty() ? ScriptRegistry::instance().nameOf(ref) : std::move(className);
     components_.push_back(std::move(c));
+    lookups_.clear();
     engine_.registerComponent(ref);
     if (activeInHierarchy_ && !engine_.inBatch()) engine_.deliverActivation(*this);
     return ref;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/math.hpp"
@@ -234,11 +235,18 @@ public:
     }
     // Adds a component made elsewhere (the scene loader builds them by class name).
     Component& attach(std::unique_ptr<Component> c, std::string className = {});
+    // The first component that is a T. Scripts ask every frame, so each
+    // object remembers its last few answers until its components change.
     template <class T>
     T* getComponent() const {
+        const void* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        if (lookups_.size() < kRememberedLookups) lookups_.push_back({type, found});
+        return found;
     }
     template <class T>
     T* getComponentInChildren() const;
@@ -247,6 +255,8 @@ public:
 
     Engine& engine() const { return engine_; }
     Scene* scene() const { return scene_; }
+    // Creation order: an object made later has a larger serial.
+    std::uint64_t serial() const { return serial_; }
     bool pendingDestroy() const { return pendingDestroy_; }
 
 private:
@@ -265,6 +275,12 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        const void* type;  // the asked class's type_info
+        void* found;       // a T*, or null
+    };
+    static constexpr std::size_t kRememberedLookups = 8;
+    mutable std::vector<Lookup> lookups_;  // cleared whenever components_ changes
     Transform transform_;
     Scene* scene_ = nullptr;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <string>
 
 #include "platform/engine/engine.hpp"
@@ -14,14 +13,38 @@ namespace {
 
 using RawEvent = InputEvent;
 
+// Key and button names held, pressed or let go: a handful at a time, kept in
+// a vector so a frame's presses reuse the room of earlier ones.
+class NameSet {
+public:
+    bool contains(std::string_view n) const { return std::find(names_.begin(), names_.end(), n) != names_.end(); }
+    void insert(std::string_view n) {
+        if (!contains(n)) names_.emplace_back(n);
+    }
+    bool erase(std::string_view n) {
+        auto it = std::find(names_.begin(), names_.end(), n);
+        if (it == names_.end()) return false;
+        names_.erase(it);
+        return true;
+    }
+    void insertAll(const NameSet& other) {
+        for (const std::string& n : other.names_) insert(n);
+    }
+    void clear() { names_.clear(); }
+
+private:
+    std::vector<std::string> names_;
+};
+
 struct State {
     std::vector<RawEvent> queue;
     std::vector<Touch> touches;
     std::vector<PointerChange> changes;
-    std::set<std::string, std::less<>> held, pressed, released;
+    std::vector<RawEvent> draining;  // the queue as the frame's input step reads it
+    NameSet held, pressed, released;
     bool padConnected = false;
     std::map<std::string, float, std::less<>> padAxes;
-    std::set<std::string, std::less<>> padHeld, padPressed, padReleased;
+    NameSet padHeld, padPressed, padReleased;
     bool buttons[3] = {false, false, false};
     bool buttonsDown[3] = {false, false, false};
     Vec2 mouse{};
@@ -123,8 +146,10 @@ void Input::beginFrame() {
     s.scroll = 0;
     Vec2 mouseBefore = s.mouse;
 
-    std::vector<RawEvent> queue = std::move(s.queue);
-    s.queue.clear();
+    // Swapped rather than moved out, so both buffers keep their room.
+    std::vector<RawEvent>& queue = s.draining;
+    queue.clear();
+    queue.swap(s.queue);
     if (s.tap) s.tap(queue);
     for (const RawEvent& e : queue) {
         switch (e.kind) {
@@ -179,7 +204,7 @@ void Input::beginFrame() {
                 if (!e.down) {
                     // A pad pulled out mid-turn must not leave its stick or pedal held.
                     s.padAxes.clear();
-                    s.padReleased.insert(s.padHeld.begin(), s.padHeld.end());
+                    s.padReleased.insertAll(s.padHeld);
                     s.padHeld.clear();
                 }
                 break;

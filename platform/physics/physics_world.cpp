@@ -2,6 +2,7 @@
 // changed, keeping Bullet and the objects in step, and the order of one step.
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/engine/modules.hpp"
 #include "platform/physics/particles.hpp"
@@ -136,19 +137,25 @@ void PhysicsWorld::flush() {
     if (m.pendingColliders.empty() && m.pendingBodies.empty()) return;
 
     // Colliders first: one that joins or leaves a compound marks its body.
-    std::vector<ShapeCollider*> colliders = std::move(m.pendingColliders);
-    m.pendingColliders.clear();
+    // The pending lists swap with kept ones, so a flush allocates nothing
+    // (taken out while in use: placing a body may flush again).
+    std::vector<ShapeCollider*> colliders = std::exchange(m.placing, {});
+    colliders.swap(m.pendingColliders);
     std::sort(colliders.begin(), colliders.end());
     colliders.erase(std::unique(colliders.begin(), colliders.end()), colliders.end());
     for (ShapeCollider* c : colliders)
         if (c->world_) place(*c);
+    colliders.clear();
+    m.placing = std::move(colliders);
 
-    std::vector<Rigidbody*> bodies = std::move(m.pendingBodies);
-    m.pendingBodies.clear();
+    std::vector<Rigidbody*> bodies = std::exchange(m.building, {});
+    bodies.swap(m.pendingBodies);
     std::sort(bodies.begin(), bodies.end());
     bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
     for (Rigidbody* rb : bodies)
         if (rb->world_) build(*rb);
+    bodies.clear();
+    m.building = std::move(bodies);
 }
 
 // Scripts may have moved objects since the last step: the world follows.
@@ -177,7 +184,8 @@ void PhysicsWorld::syncFromObjects() {
         Quat q = t.rotation();
         if (samePose(p, q, c->syncedPosition_, c->syncedRotation_)) continue;
         c->object_->setWorldTransform(pose(t.transformPoint(c->center), q));
-        m.world.updateSingleAabb(c->object_.get());
+        // A follower is awake, and the step updates the bounds of what is awake.
+        if (!c->object_->isActive()) m.world.updateSingleAabb(c->object_.get());
         c->syncedPosition_ = p;
         c->syncedRotation_ = q;
     }

@@ -82,6 +82,8 @@ struct PhysicsWorld::Impl {
     std::vector<ParticleSystem*> particles;
     std::vector<ShapeCollider*> pendingColliders;
     std::vector<Rigidbody*> pendingBodies;
+    std::vector<ShapeCollider*> placing;  // a flush's working lists, kept for their room
+    std::vector<Rigidbody*> building;
 
     // Contact pairs by slots, this step's and the last one's, each sorted once
     // the step's contacts are in. Kept vectors: a step of contacts allocates nothing.

@@ -21,9 +21,22 @@ Texture2D::Texture2D(int width, int height, bool mipChain) : width_(std::max(1, 
 int Texture2D::width(int mip) const { return std::max(1, width_ >> mip); }
 int Texture2D::height(int mip) const { return std::max(1, height_ >> mip); }
 
-std::vector<Color32> Texture2D::getPixels32(int mip) const { return levels_.at(static_cast<std::size_t>(mip)); }
+void Texture2D::settle() const {
+    if (!stale_ || !painter_) return;
+    stale_ = false;
+    // Painting is a read of the pictured state, not a change the reader sees.
+    const std::uint64_t v = version_;
+    painter_(const_cast<Texture2D&>(*this));
+    const_cast<Texture2D&>(*this).version_ = v;
+}
+
+std::vector<Color32> Texture2D::getPixels32(int mip) const {
+    settle();
+    return levels_.at(static_cast<std::size_t>(mip));
+}
 
 void Texture2D::setPixels32(const std::vector<Color32>& pixels, int mip) {
+    settle();
     auto& level = levels_.at(static_cast<std::size_t>(mip));
     if (pixels.size() == level.size()) level = pixels;
 }
@@ -32,20 +45,24 @@ Color32 Texture2D::getPixel(int x, int y, int mip) const {
     int w = width(mip), h = height(mip);
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
+    settle();
     return levels_.at(static_cast<std::size_t>(mip))[static_cast<std::size_t>(y * w + x)];
 }
 
 void Texture2D::setPixel(int x, int y, Color32 c, int mip) {
     int w = width(mip), h = height(mip);
     if (x < 0 || y < 0 || x >= w || y >= h) return;
+    settle();
     levels_.at(static_cast<std::size_t>(mip))[static_cast<std::size_t>(y * w + x)] = c;
 }
 
 void Texture2D::fill(Color32 c) {
+    settle();
     for (auto& level : levels_) std::fill(level.begin(), level.end(), c);
 }
 
 void Texture2D::apply(bool updateMipmaps) {
+    settle();
     if (updateMipmaps) {
         for (std::size_t m = 1; m < levels_.size(); ++m) {
             int w = width(static_cast<int>(m)), h = height(static_cast<int>(m));

@@ -41,11 +41,24 @@ public:
     void apply(bool updateMipmaps = false);
     std::uint64_t version() const { return version_; }
 
+    // A picture that changes as the game runs and is painted only when read:
+    // `repaintLater` bumps the version and `painter` paints the pixels before
+    // the next read, so it costs nothing where nothing draws it (headless).
+    void setPainter(std::function<void(Texture2D&)> painter) { painter_ = std::move(painter); }
+    void repaintLater() {
+        stale_ = true;
+        ++version_;
+    }
+
 private:
+    void settle() const;
+
     std::string name_;
     int width_, height_;
     std::vector<std::vector<Color32>> levels_;
     std::uint64_t version_ = 1;
+    std::function<void(Texture2D&)> painter_;
+    mutable bool stale_ = false;
 };
 
 // Pictures drawn in code, shared by name: "white", "checker", "grass", "meadow"

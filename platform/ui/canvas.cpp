@@ -41,7 +41,63 @@ void forHandlers(GameObject& o, F&& f) {
     for (auto& c : o.components())
         if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) f(*h);
 }
+
+// The widgets of a run in their objects' creation order, which is the order
+// they draw in: the hit test walks these instead of every object of the
+// scene. A destroyed widget leaves a hole (its serial stays, so the list stays
+// sorted) and holes close up once they are half the list, so an unload stays
+// linear.
+class WidgetIndex {
+public:
+    static WidgetIndex& of(const Engine& engine) { return const_cast<Engine&>(engine).state<WidgetIndex>(); }
+
+    void add(Widget& w) {
+        const std::uint64_t serial = w.gameObject().serial();
+        auto at = std::upper_bound(entries_.begin(), entries_.end(), serial,
+                                   [](std::uint64_t s, const Entry& e) { return s < e.serial; });
+        entries_.insert(at, {serial, &w});
+    }
+    void remove(Widget& w) {
+        const std::uint64_t serial = w.gameObject().serial();
+        auto at = std::lower_bound(entries_.begin(), entries_.end(), serial,
+                                   [](const Entry& e, std::uint64_t s) { return e.serial < s; });
+        for (; at != entries_.end() && at->serial == serial; ++at)
+            if (at->widget == &w) {
+                at->widget = nullptr;
+                if (++holes_ * 2 > entries_.size()) {
+                    std::erase_if(entries_, [](const Entry& e) { return !e.widget; });
+                    holes_ = 0;
+                }
+                return;
+            }
+    }
+    // Calls f(GameObject&) for each object holding a widget, topmost first,
+    // until f returns true.
+    template <class F>
+    GameObject* findFromTop(F&& f) const {
+        const GameObject* last = nullptr;
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (!it->widget) continue;
+            GameObject& o = it->widget->gameObject();
+            if (&o == last) continue;  // an object with two widgets is one candidate
+            last = &o;
+            if (f(o)) return &o;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t serial;
+        Widget* widget;
+    };
+    std::vector<Entry> entries_;
+    std::size_t holes_ = 0;
+};
 }  // namespace
+
+void Widget::awake() { WidgetIndex::of(gameObject().engine()).add(*this); }
+void Widget::onDestroy() { WidgetIndex::of(gameObject().engine()).remove(*this); }
 
 float Canvas::scale() {
     return std::min(static_cast<float>(Screen::width()) / kReferenceWidth,
@@ -99,13 +155,9 @@ std::array<Vec2, 4> Canvas::worldCorners(const GameObject& o) {
 
 GameObject* Canvas::hitTest(const Engine& engine, Vec2 p) {
     // Later objects draw on top, so the last hit in build order wins.
-    const auto& objects = engine.objects();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        GameObject& o = **it;
-        if (!o.activeInHierarchy() || o.pendingDestroy() || !widgetOf(o) || !catchesPointer(o)) continue;
-        if (screenRect(o).contains(p)) return &o;
-    }
-    return nullptr;
+    return WidgetIndex::of(engine).findFromTop([&](const GameObject& o) {
+        return o.activeInHierarchy() && !o.pendingDestroy() && catchesPointer(o) && screenRect(o).contains(p);
+    });
 }
 
 GameObject* Canvas::pointerTarget(const Engine& engine, Vec2 p) {
@@ -150,6 +202,9 @@ void UiSystem::updateHover() {
     // Until the mouse first moves its position means nothing (a touch screen, a fresh window).
     mouseSeen_ = mouseSeen_ || mouse != lastMouse_;
     lastMouse_ = mouse;
+    // A held press belongs to what it pressed: nothing lights up under a
+    // finger on the wheel or a mouse dragging a slider.
+    if (!pressed_.empty()) return;
     Button* now = nullptr;
     if (mouseSeen_)
         if (GameObject* target = Canvas::pointerTarget(engine_, mouse)) now = target->getComponent<Button>();

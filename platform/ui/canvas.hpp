@@ -40,7 +40,8 @@ GameObject* pointerTarget(const Engine& engine, Vec2 screenPoint);
 // topmost target, drags and the lift to whatever was pressed. A press
 // anywhere else takes the keyboard from the focused text field; typed text
 // goes to the field that has it. The button under the mouse, once the mouse
-// has moved, is the hovered one. Starts each frame's immediate drawing afresh.
+// has moved and while no press is held, is the hovered one. Starts each
+// frame's immediate drawing afresh.
 class UiSystem : public EngineModule {
 public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}

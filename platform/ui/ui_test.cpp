@@ -148,7 +148,7 @@ TEST_F(UiTest, AButtonUnderAnotherCatcherCannotBePressed) {
     EXPECT_EQ(probe->presses, 3);
 }
 
-TEST_F(UiTest, TheMouseHighlightsTheButtonUnderItOnceItHasMoved) {
+TEST_F(UiTest, TheMouseHighlightsTheButtonUnderItOnceItHasMovedAndNoPressIsHeld) {
     auto& corner = widget<Button>("Corner", {0, 620}, {100, 100});  // under the mouse's starting point
     auto& play = widget<Button>("Play", {500, 300}, {200, 80});
     frame();
@@ -161,9 +161,20 @@ TEST_F(UiTest, TheMouseHighlightsTheButtonUnderItOnceItHasMoved) {
     frame();
     EXPECT_FALSE(play.hovered);
     EXPECT_TRUE(corner.hovered);
+    // A held press keeps the pointer: dragged from the corner over Play, it
+    // lights Play only once let go.
+    Input::pointerDown(0, at(50, 700));
+    frame();
+    Input::pointerMove(0, at(600, 340));
+    frame();
+    EXPECT_FALSE(play.hovered);
+    Input::pointerUp(0, at(600, 340));
+    frame();
+    EXPECT_TRUE(play.hovered);
+    EXPECT_FALSE(corner.hovered);
     widget<Image>("Panel", {0, 0}, {1280, 720});  // a panel opens over both
     frame();
-    EXPECT_FALSE(corner.hovered);
+    EXPECT_FALSE(play.hovered);
 }
 
 TEST_F(UiTest, OnlyAPressableButtonIsPressedAndClicked) {

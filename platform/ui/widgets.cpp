@@ -45,10 +45,10 @@ void Button::onPointerUp(const PointerEvent& e) {
 }
 
 void EventTrigger::fire(Type t, const PointerEvent& e) {
-    // Copy: a callback may add entries.
-    std::vector<Entry> list = entries;
-    for (const Entry& en : list)
-        if (en.type == t && en.callback) en.callback(e);
+    // Entries added by a callback hear the next event, not this one.
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (const Entry& en = entries[i]; en.type == t && en.callback) en.callback(e);
 }
 
 void Button::describe(ClassBuilder<Button>& c) {

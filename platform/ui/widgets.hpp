@@ -2,6 +2,7 @@
 // UI components as scene data: an active flag (the object's), text, images,
 // buttons with their bindings, sliders, input fields. Layout is a rectangle in
 // pixels of the 1280x720 reference canvas, relative to the parent widget.
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     // Covers the whole screen whatever its shape (backdrops, dimmers), where the
     // reference canvas only fills it at 16:9.
     bool fullScreen = false;
+
+    // Widgets are listed for the hit test from their first activation until
+    // they are destroyed.
+    void awake() override;
+    void onDestroy() override;
 
     template <class T>
     static void describeRect(ClassBuilder<T>& c) {
@@ -145,7 +151,8 @@ public:
         Type type;
         std::function<void(const PointerEvent&)> callback;
     };
-    std::vector<Entry> entries;
+    // A deque: a callback may add entries while it runs without moving itself.
+    std::deque<Entry> entries;
     void onPointerDown(const PointerEvent& e) override { fire(Type::PointerDown, e); }
     void onDrag(const PointerEvent& e) override { fire(Type::Drag, e); }
     void onPointerUp(const PointerEvent& e) override { fire(Type::PointerUp, e); }
