@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+
 #include <limits>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "platform/host/game_host.hpp"
 #include "platform/physics/particles.hpp"
+#include "platform/physics/trigger_overlap.hpp"
 #include "platform/render/material.hpp"
 
 namespace tillmark {
@@ -130,6 +133,88 @@ TEST_F(World, TriggersReportEnterOnceAndExitToBothSidesAndTheBody) {
     EXPECT_EQ(bodyLog.count("enter:plough"), 1);  // the rigid body's object hears its child's contacts
     EXPECT_EQ(cellLog.count("enter:Blade"), 1);
     EXPECT_EQ(cellLog.count("exit:Blade"), 1);
+}
+
+// The trigger tests answer as Bullet's box-box contacts do: overlapping
+// exactly when that finds a point at or inside both boxes.
+TEST(TriggerOverlap, BoxesOverlapWhereBulletsBoxContactsFindPenetration) {
+    struct Points : btDiscreteCollisionDetectorInterface::Result {
+        bool touching = false;
+        void setShapeIdentifiersA(int, int) override {}
+        void setShapeIdentifiersB(int, int) override {}
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override { touching = touching || depth <= 0; }
+    };
+    std::uint32_t seed = 12345;
+    auto rnd = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int overlapping = 0;
+    for (int i = 0; i < 3000; ++i) {
+        btVector3 ha(rnd(0.1f, 3), rnd(0.1f, 1), rnd(0.1f, 2)), hb(rnd(0.1f, 3), rnd(0.1f, 1), rnd(0.1f, 2));
+        btTransform ta(btQuaternion(btVector3(rnd(-1, 1), rnd(-1, 1), rnd(-1, 1)).safeNormalize(), rnd(0, 6.3f)),
+                       btVector3(rnd(-3, 3), rnd(-1, 1), rnd(-3, 3)));
+        btTransform tb(btQuaternion(btVector3(rnd(-1, 1), rnd(-1, 1), rnd(-1, 1)).safeNormalize(), rnd(0, 6.3f)),
+                       btVector3(rnd(-3, 3), rnd(-1, 1), rnd(-3, 3)));
+        btBoxShape a(ha), b(hb);
+        btBoxBoxDetector detector(&a, &b);
+        btDiscreteCollisionDetectorInterface::ClosestPointInput in;
+        in.m_transformA = ta;
+        in.m_transformB = tb;
+        Points out;
+        detector.getClosestPoints(in, out, nullptr);
+        const bool ours = boxesOverlap(ta, a.getHalfExtentsWithMargin(), tb, b.getHalfExtentsWithMargin());
+        EXPECT_EQ(ours, out.touching) << "pair " << i;
+        overlapping += ours ? 1 : 0;
+    }
+    EXPECT_GT(overlapping, 500);  // both answers were tried many times
+    EXPECT_LT(overlapping, 2500);
+}
+
+TEST(TriggerOverlap, ABoxMeetsATriangleThroughItsFaceItsEdgeOrNotAtAll) {
+    const btVector3 half(1, 1, 1);
+    struct Case {
+        const char* what;
+        btVector3 v0, v1, v2;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"a floor under the box's middle", {-5, 0, -5}, {5, 0, -5}, {0, 0, 5}, true},
+        {"a floor just under the box", {-5, -1.01f, -5}, {5, -1.01f, -5}, {0, -1.01f, 5}, false},
+        {"a small triangle inside", {-0.1f, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}, true},
+        {"a slanted triangle past a corner", {3.2f, 0, 0}, {0, 3.2f, 0}, {0, 0, 3.2f}, false},
+        {"a slanted triangle cutting a corner", {2.5f, 0, 0}, {0, 2.5f, 0}, {0, 0, 2.5f}, true},
+        {"beside the box", {1.5f, -2, 0}, {3, 2, 0}, {1.5f, 2, 0.5f}, false},
+        {"past an edge, the bounds overlapping", {2.3f, 0, -0.5f}, {0, 2.3f, -0.5f}, {1.15f, 1.15f, 0.5f}, false},
+        {"across an edge, the bounds overlapping", {2.3f, 0, -0.5f}, {0, 2.3f, -0.5f}, {0.9f, 0.9f, 0.5f}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(boxOverlapsTriangle(half, c.v0, c.v1, c.v2), c.overlaps) << c.what;
+}
+
+TEST_F(World, AToolsTriggerHearsTheGroundMeshItDragsOver) {
+    GameObject& plane = engine.createObject("Plane");
+    plane.setTag("Ground");
+    auto& mesh = plane.addComponent<MeshCollider>();
+    mesh.size = {40, 0, 40};
+    mesh.segments = 8;
+    GameObject& tool = engine.createObject("Tool");
+    tool.addComponent<Rigidbody>().isKinematic = true;
+    GameObject& share = box("Share", {0, 0, 0}, {2, 0.7f, 1}, true, "plough");
+    share.setParent(&tool);
+    auto& log = share.addComponent<ContactLog>();
+    tool.transform().setPosition({0, 2, 0});
+    steps(3);
+    EXPECT_TRUE(log.heard.empty());
+    // Down into the ground, along it over several triangles, then lifted off.
+    tool.transform().setPosition({0, 0.2f, 0});
+    for (int i = 0; i < 30; ++i) {
+        tool.transform().setPosition({0.5f * static_cast<float>(i) - 7, 0.2f, 3});
+        steps(1);
+    }
+    tool.transform().setPosition({0, 0.5f, 0});  // its underside 0.15 m clear
+    steps(3);
+    EXPECT_EQ(log.count("enter:Ground"), 1);
+    EXPECT_EQ(log.count("exit:Ground"), 1);
 }
 
 TEST_F(World, ASwitchedOffOrDestroyedColliderStopsReporting) {

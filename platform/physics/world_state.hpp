@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/physics.hpp"
+#include "platform/physics/trigger_overlap.hpp"
 #include "platform/physics/wheel_model.hpp"
 
 namespace tillmark {
@@ -67,6 +68,7 @@ inline PhysicsWorld::ColliderSlot PhysicsWorld::colliderOf(const btCollisionObje
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    TriggerOverlaps triggerOverlaps{config, dispatcher};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
