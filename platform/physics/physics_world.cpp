@@ -191,6 +191,19 @@ void PhysicsWorld::syncFromObjects() {
     }
 }
 
+// Scenery joins Bullet's tree of resting proxies one insert at a time, which
+// leaves the tree deep once a level's colliders are in; rebuilt top down when
+// it has grown by a good share, every ray and sweep through it stays short.
+void PhysicsWorld::rebuildRestingTree() {
+    constexpr int kGrowth = 32;
+    btDbvt& resting = impl_->broadphase.m_sets[1];
+    int& atRebuild = impl_->restingAtRebuild;
+    if (resting.m_leaves < atRebuild) atRebuild = resting.m_leaves;
+    if (resting.m_leaves < atRebuild + kGrowth) return;
+    resting.optimizeTopDown(8);
+    atRebuild = resting.m_leaves;
+}
+
 // Moved bodies carry their objects.
 void PhysicsWorld::syncToObjects() {
     for (Rigidbody* rb : impl_->bodies) {
@@ -218,6 +231,7 @@ void PhysicsWorld::physicsStep(double fixedDt) {
         if (rb->body_ && !rb->isKinematic && !rb->wheels_.empty())
             m.wheelModel.step(*this, *rb->body_, rb->transform(), rb->wheels_, dt);
     m.world.stepSimulation(dt, 0, dt);
+    rebuildRestingTree();
     syncToObjects();
     collectContacts();
     reportContacts();

@@ -64,6 +64,7 @@ private:
     static ColliderSlot colliderOf(const btCollisionObject* o, int child);  // world_state.hpp
     void syncFromObjects();                                                 // physics_world.cpp
     void syncToObjects();                                                   // physics_world.cpp
+    void rebuildRestingTree();                                              // physics_world.cpp
     void place(ShapeCollider& c);                                           // colliders.cpp
     void build(Rigidbody& rb);                                              // rigidbody.cpp
     void collectContacts();                                                 // contact_reports.cpp

@@ -103,26 +103,37 @@ private:
 }  // namespace
 
 bool boxesOverlap(const btTransform& a, const btVector3& halfA, const btTransform& b, const btVector3& halfB) {
-    // Separating axes: the six face normals and the nine edge crossings.
-    const btMatrix3x3& ra = a.getBasis();
-    const btMatrix3x3& rb = b.getBasis();
+    // Separating axes in A's frame: A's three, B's three and their nine
+    // crossings. R turns B's axes into A's frame; a tiny slack on |R| keeps
+    // near-parallel edges from inventing a separation.
+    const btMatrix3x3& ma = a.getBasis();
+    const btMatrix3x3& mb = b.getBasis();
     const btVector3 d = b.getOrigin() - a.getOrigin();
-    btVector3 axesA[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
-    btVector3 axesB[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
-    auto apart = [&](const btVector3& axis) {
-        if (axis.length2() < kParallel) return false;  // parallel edges: the face axes decide
-        btScalar r = 0;
-        for (int i = 0; i < 3; ++i)
-            r += halfA[i] * std::fabs(axesA[i].dot(axis)) + halfB[i] * std::fabs(axesB[i].dot(axis));
-        return std::fabs(d.dot(axis)) > r;
-    };
-    for (const btVector3& axis : axesA)
-        if (apart(axis)) return false;
-    for (const btVector3& axis : axesB)
-        if (apart(axis)) return false;
-    for (const btVector3& ea : axesA)
-        for (const btVector3& eb : axesB)
-            if (apart(ea.cross(eb))) return false;
+    btScalar r[3][3], abs[3][3], t[3];
+    for (int i = 0; i < 3; ++i) {
+        t[i] = ma[0][i] * d.x() + ma[1][i] * d.y() + ma[2][i] * d.z();
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = ma[0][i] * mb[0][j] + ma[1][i] * mb[1][j] + ma[2][i] * mb[2][j];
+            abs[i][j] = std::fabs(r[i][j]) + kParallel;
+        }
+    }
+    const btScalar* ea = &halfA[0];
+    const btScalar* eb = &halfB[0];
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) > ea[i] + eb[0] * abs[i][0] + eb[1] * abs[i][1] + eb[2] * abs[i][2]) return false;
+    for (int j = 0; j < 3; ++j)
+        if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >
+            ea[0] * abs[0][j] + ea[1] * abs[1][j] + ea[2] * abs[2][j] + eb[j])
+            return false;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra = ea[i1] * abs[i2][j] + ea[i2] * abs[i1][j];
+            const btScalar rb = eb[j1] * abs[i][j2] + eb[j2] * abs[i][j1];
+            if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    }
     return true;
 }
 

@@ -100,6 +100,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events;
     double lastStepSeconds = 0;
+    int restingAtRebuild = 0;  // leaves of Bullet's tree of resting proxies at its last rebuild
 
     int takeSlot(Collider& c);
     void releaseSlot(int s);
