@@ -136,10 +136,7 @@ void GarageVehicle::lateUpdate() {
         WheelCollider* w = collider->get();
         GameObject* m = mesh->get();
         if (!w || !m) continue;
-        Vec3 centre;
-        Quat turned;
-        w->getWorldPose(centre, turned);
-        m->transform().setPosition(centre);
+        m->transform().setPosition(w->worldCentre());
     }
 }
 

@@ -1,8 +1,9 @@
 #include "gameplay/hud.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "core/keys.hpp"
 #include "core/shared_services.hpp"
@@ -47,7 +48,8 @@ void DriveHud::update() {
     const bool backPedal = drive && drive->throttle < 0;
     reverse = along < -kStandingStill || (along < kStandingStill && backPedal);
     char text[32];
-    std::snprintf(text, sizeof text, "%d km/h", static_cast<int>(std::lround(kmh)));
+    char* end = std::to_chars(text, text + 16, static_cast<int>(std::lround(kmh))).ptr;
+    std::memcpy(end, " km/h", 6);
     show(speed, text);
     show(gear, reverse ? "R" : "F");
     const int level = GuiManagers::lvlNumber;

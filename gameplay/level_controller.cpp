@@ -1,6 +1,7 @@
 #include "gameplay/level_controller.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -84,9 +85,18 @@ std::string gameScript::timerText(float secondsLeft) {
         secs = 0;
         minutes += 1;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Timer:%02d:%02d", minutes, secs);
-    return buf;
+    // Written out by hand: this runs every frame, and printf is the dearest
+    // part of it.
+    char buf[32] = "Timer:";
+    char* at = buf + 6;
+    auto twoDigits = [&](int v) {
+        if (v < 10) *at++ = '0';
+        at = std::to_chars(at, buf + sizeof buf - 1, v).ptr;
+    };
+    twoDigits(minutes);
+    *at++ = ':';
+    twoDigits(secs);
+    return std::string(buf, at);
 }
 
 void gameScript::UpdateLevelTimer(float secondsLeft) {

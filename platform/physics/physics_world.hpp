@@ -27,6 +27,13 @@ public:
 
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, bool hitTriggers, RaycastHit& hit,
                  const btCollisionObject* ignore = nullptr);
+    // Many short rays in one small region (a vehicle's wheels): `gather` finds
+    // the solid objects whose bounds meet the box once, and `raycastGathered`
+    // tests a ray inside the box against just them, with the answer `raycast`
+    // gives without triggers. Good until the world changes (the next step).
+    void gather(Vec3 boxMin, Vec3 boxMax, const btCollisionObject* ignore);
+    bool raycastGathered(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                         const btCollisionObject* ignore);
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 g);
 
@@ -65,6 +72,8 @@ private:
     void syncFromObjects();                                                 // physics_world.cpp
     void syncToObjects();                                                   // physics_world.cpp
     void rebuildRestingTree();                                              // physics_world.cpp
+    struct RayCallback;
+    bool fillHit(const RayCallback& cb, float length, RaycastHit& hit);     // queries.cpp
     void place(ShapeCollider& c);                                           // colliders.cpp
     void build(Rigidbody& rb);                                              // rigidbody.cpp
     void collectContacts();                                                 // contact_reports.cpp

@@ -17,10 +17,14 @@ void WheelCollider::onDisable() {
     if (world_) world_->remove(*this);
 }
 
-void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
+Vec3 WheelCollider::worldCentre() const {
     Quat bodyRot = body_ ? body_->transform().rotation() : transform().rotation();
     Vec3 up = bodyRot * Vec3{0, 1, 0};
-    position = transform().position() - up * (suspensionDistance - compression_);
+    return transform().position() - up * (suspensionDistance - compression_);
+}
+
+void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
+    position = worldCentre();
     rotation = transform().rotation() * Quat::angleAxis(steerAngle, {0, 1, 0}) * Quat::angleAxis(spinAngle_, {1, 0, 0});
 }
 

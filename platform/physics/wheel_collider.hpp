@@ -35,6 +35,7 @@ public:
     bool isGrounded() const { return grounded_; }
     Rigidbody* attachedRigidbody() const { return body_; }
     void getWorldPose(Vec3& position, Quat& rotation) const;
+    Vec3 worldCentre() const;  // getWorldPose's position alone
     static void describe(ClassBuilder<WheelCollider>& c);
 
 private:

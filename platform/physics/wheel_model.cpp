@@ -24,14 +24,29 @@ void WheelModel::step(PhysicsWorld& world, btRigidBody& b, const Transform& fram
     Quat bodyRot = frame.rotation();
     Vec3 up = bodyRot * Vec3{0, 1, 0};
 
-    // Suspension: each wheel on the ground carries the load its spring and damper give.
-    contacts_.clear();
+    // The ground under all the wheels is looked up once, then each wheel's ray
+    // is tested against what is there.
+    mounts_.clear();
+    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (WheelCollider* w : wheels) {
         if (!w->isActiveAndEnabled()) continue;
-        Vec3 mount = w->transform().position();
+        const Vec3 mount = w->transform().position();
+        const Vec3 end = mount - up * (w->suspensionDistance + w->radius);
+        mounts_.push_back(mount);
+        lo = {std::min({lo.x, mount.x, end.x}), std::min({lo.y, mount.y, end.y}), std::min({lo.z, mount.z, end.z})};
+        hi = {std::max({hi.x, mount.x, end.x}), std::max({hi.y, mount.y, end.y}), std::max({hi.z, mount.z, end.z})};
+    }
+    if (!mounts_.empty()) world.gather(lo, hi, &b);
+
+    // Suspension: each wheel on the ground carries the load its spring and damper give.
+    contacts_.clear();
+    std::size_t next = 0;
+    for (WheelCollider* w : wheels) {
+        if (!w->isActiveAndEnabled()) continue;
+        Vec3 mount = mounts_[next++];
         float reach = w->suspensionDistance + w->radius;
         RaycastHit hit;
-        w->grounded_ = world.raycast(mount, -up, reach, false, hit, &b);
+        w->grounded_ = world.raycastGathered(mount, -up, reach, hit, &b);
         float previous = w->compression_;
         if (!w->grounded_) {
             w->compression_ = 0;

@@ -32,6 +32,7 @@ private:
         Vec3 heading;
     };
     std::vector<Contact> contacts_;  // kept from step to step, so the step does not allocate
+    std::vector<Vec3> mounts_;       // of the wheels that are on
 };
 
 }  // namespace tillmark

@@ -100,6 +100,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events;
     double lastStepSeconds = 0;
+    std::vector<btCollisionObject*> gathered;  // by gather(), for the rays that follow
     int restingAtRebuild = 0;  // leaves of Bullet's tree of resting proxies at its last rebuild
 
     int takeSlot(Collider& c);
