@@ -107,7 +107,20 @@ int PhysicsWorld::moveCharacter(CharacterController& cc, Vec3 motion) {
     for (int iteration = 0; iteration < 4 && remaining.length() > 1e-5f; ++iteration) {
         btTransform from = pose(at, Quat{}), to = pose(at + remaining, Quat{});
         SweepCallback cb(from.getOrigin(), to.getOrigin(), cc.object_.get(), bt(remaining));
-        impl_->world.convexSweepTest(convex, from, to, cb);
+        // The solid objects whose bounds meet the swept capsule's, then a sweep
+        // against each, as Bullet's own sweep does after its ray walk of the
+        // tree (a box query walks it more cheaply).
+        btVector3 lo, hi, lo2, hi2;
+        convex->getAabb(from, lo, hi);
+        convex->getAabb(to, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        gather(fromBt(lo), fromBt(hi), cc.object_.get());
+        for (btCollisionObject* o : impl_->gathered) {
+            if (cb.m_closestHitFraction == 0) break;
+            if (cb.needsCollision(o->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(convex, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+        }
         if (!cb.hasHit()) {
             at += remaining;
             break;
