@@ -74,6 +74,10 @@ void PhysicsWorld::Impl::releaseSlot(int s) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(bt(gravity_));
     impl_->world.setForceUpdateAllAabbs(false);
+    // A moving proxy's place in Bullet's tree is stretched a quarter of its size
+    // the way it moves, so a vehicle is re-sorted (and its new pairs looked for)
+    // every few steps rather than every step.
+    impl_->broadphase.m_prediction = 0.25f;
     impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     g_world = this;
 }
