@@ -72,6 +72,7 @@ out vec2 v_uv;
 out vec3 v_light;
 out float v_fog;
 out vec4 v_color;
+out float v_paintShare;
 out vec3 v_sun;
 out vec3 v_shadowPos;
 const float TAU = 6.2831853;
@@ -108,7 +109,18 @@ void main() {
     v_world = world.xyz;
     v_normal = n;
     v_uv = a_uv * u_tiling;
+#ifdef SPOT_LIGHTS
     v_color = a_color;
+#else
+    // Without spot lights to add per pixel, the vertex colour tints the light
+    // here: fewer values for every pixel to interpolate.
+    light *= a_color.rgb;
+    sun *= a_color.rgb;
+    v_paintShare = a_color.a;
+#endif
+#ifndef SHADOWS
+    light += sun;
+#endif
     v_light = light;
     v_sun = sun;
     // Pushed out along the normal by about a shadow texel, so a face does not shade itself.
@@ -124,7 +136,11 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_light;
 in float v_fog;
+#ifdef SPOT_LIGHTS
 in vec4 v_color;
+#else
+in float v_paintShare;
+#endif
 in vec3 v_sun;
 in vec3 v_shadowPos;
 uniform sampler2D u_texture;
@@ -156,8 +172,16 @@ void main() {
 #else
     vec4 paint = texture(u_texture, v_uv) * u_color;
 #endif
+#ifdef SPOT_LIGHTS
     vec4 base = mix(vec4(1.0), paint, v_color.a) * vec4(v_color.rgb, 1.0);
+#else
+    vec4 base = mix(vec4(1.0), paint, v_paintShare);
+#endif
+#ifdef SHADOWS
     vec3 light = v_light + v_sun * sunlight();
+#else
+    vec3 light = v_light;
+#endif
 #ifdef SPOT_LIGHTS
     // A fixed count unrolls; an unused slot has no colour.
     vec3 n = normalize(v_normal);
