@@ -20,12 +20,15 @@ constexpr int kMaxDirectional = 2;
 constexpr int kMaxPoints = 4;
 constexpr int kMaxSpots = 2;
 constexpr int kSkyBands = 32;
+// The opaque draws go to the rasterizer in this many parts (by their vertices).
+constexpr int kOpaqueParts = 6;
 
 // Directional and point lights, the sky light and the fog are worked out per
 // vertex; spot lights (the headlights) per pixel, so their pools of light
 // keep their shape on big faces. Per-pixel work is what a software renderer
 // pays for most: even a loop that runs no times slows every pixel there, so
-// the spot lights are a second build of the shader, used only while one is on.
+// the spot lights are a second build of the shader, used only while one is on,
+// and a material without a texture is drawn by a build that samples none.
 //
 // The world-bending part moves each vertex in view space by an amount that
 // grows with the square of its depth, so the ground near the camera stays put
@@ -69,6 +72,7 @@ out vec2 v_uv;
 out vec3 v_light;
 out float v_fog;
 out vec4 v_color;
+out float v_paintShare;
 out vec3 v_sun;
 out vec3 v_shadowPos;
 const float TAU = 6.2831853;
@@ -105,7 +109,18 @@ void main() {
     v_world = world.xyz;
     v_normal = n;
     v_uv = a_uv * u_tiling;
+#ifdef SPOT_LIGHTS
     v_color = a_color;
+#else
+    // Without spot lights to add per pixel, the vertex colour tints the light
+    // here: fewer values for every pixel to interpolate.
+    light *= a_color.rgb;
+    sun *= a_color.rgb;
+    v_paintShare = a_color.a;
+#endif
+#ifndef SHADOWS
+    light += sun;
+#endif
     v_light = light;
     v_sun = sun;
     // Pushed out along the normal by about a shadow texel, so a face does not shade itself.
@@ -121,7 +136,11 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec3 v_light;
 in float v_fog;
+#ifdef SPOT_LIGHTS
 in vec4 v_color;
+#else
+in float v_paintShare;
+#endif
 in vec3 v_sun;
 in vec3 v_shadowPos;
 uniform sampler2D u_texture;
@@ -148,8 +167,21 @@ float sunlight() {
 }
 void main() {
     // A vertex's alpha says how far it takes the material; its colour tints the result.
-    vec4 base = mix(vec4(1.0), texture(u_texture, v_uv) * u_color, v_color.a) * vec4(v_color.rgb, 1.0);
+#ifdef NO_TEXTURE
+    vec4 paint = u_color;
+#else
+    vec4 paint = texture(u_texture, v_uv) * u_color;
+#endif
+#ifdef SPOT_LIGHTS
+    vec4 base = mix(vec4(1.0), paint, v_color.a) * vec4(v_color.rgb, 1.0);
+#else
+    vec4 base = mix(vec4(1.0), paint, v_paintShare);
+#endif
+#ifdef SHADOWS
     vec3 light = v_light + v_sun * sunlight();
+#else
+    vec3 light = v_light;
+#endif
 #ifdef SPOT_LIGHTS
     // A fixed count unrolls; an unused slot has no colour.
     vec3 n = normalize(v_normal);
@@ -235,13 +267,15 @@ out vec4 o_color;
 void main() { o_color = texture(u_texture, v_uv) * v_color; }
 )";
 
-// The scene at the render scale stretched over the screen: one triangle that
-// covers it, each pixel the linear blend of the four texels about it, the
-// same picture as a linear framebuffer blit, which llvmpipe runs slower.
+// The scene's buffer put on the screen: a rectangle of two triangles over it,
+// each pixel the linear blend of the four texels about it (below full scale)
+// or its own texel. A textured rectangle without depth or blending onto the
+// window is what llvmpipe copies by its fast path; a framebuffer blit, or one
+// big triangle, goes through its general one at two to three times the cost.
 const char* kStretchVs = R"(
 out vec2 v_uv;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
     v_uv = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
@@ -336,7 +370,7 @@ GlRenderer::~GlRenderer() {
     for (Program& p : lit_) gl::DeleteProgram(p.id);
     for (Program* p : {&sky_, &particle_, &depth_, &stretch_}) gl::DeleteProgram(p->id);
     freeShadows();
-    if (scaled_) freeTarget(*scaled_);
+    if (scene_) freeTarget(*scene_);
 }
 
 bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error) {
@@ -363,10 +397,12 @@ bool GlRenderer::buildProgram(Program& p, const char* vs, const char* fs, const 
 }
 
 bool GlRenderer::init(std::string& error) {
-    // Four builds of the lit shader: with and without spot lights, with and without shadows.
-    const char* defines[4] = {"", "#define SPOT_LIGHTS\n", "#define SHADOWS\n", "#define SPOT_LIGHTS\n#define SHADOWS\n"};
-    for (int i = 0; i < 4; ++i)
-        if (!buildProgram(lit_[i], kLitVs, kLitFs, defines[i], error)) return false;
+    // Eight builds of the lit shader: with and without spot lights, shadows, a texture.
+    for (int i = 0; i < 8; ++i) {
+        std::string defines = std::string(i & 1 ? "#define SPOT_LIGHTS\n" : "") + (i & 2 ? "#define SHADOWS\n" : "") +
+                              (i & 4 ? "#define NO_TEXTURE\n" : "");
+        if (!buildProgram(lit_[i], kLitVs, kLitFs, defines.c_str(), error)) return false;
+    }
     if (!buildProgram(sky_, kSkyVs, kSkyFs, "", error) || !buildProgram(particle_, kParticleVs, kParticleFs, "", error) ||
         !buildProgram(depth_, kDepthVs, kDepthFs, "", error) || !buildProgram(stretch_, kStretchVs, kStretchFs, "", error))
         return false;
@@ -506,11 +542,16 @@ GlRenderer::GpuMesh& GlRenderer::gpuMesh(const MeshData& mesh) {
     return g;
 }
 
-void GlRenderer::makeTarget(Target& t) {
+void GlRenderer::makeTarget(Target& t, bool windowOrder) {
     gl::GenFramebuffers(1, &t.fbo);
     gl::GenTextures(1, &t.color);
     gl::BindTexture(GL_TEXTURE_2D, t.color);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // An unsized format with BGRA texels lets the driver store them as the
+    // window does, so copying them onto it needs no swizzle.
+    if (windowOrder)
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    else
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::GenRenderbuffers(1, &t.depth);
@@ -599,40 +640,50 @@ void GlRenderer::collectScene() {
 
 void GlRenderer::renderCameras() {
     std::vector<Camera*> cameras = Camera::allCameras();
-    if (cameras.empty()) return;
+    if (cameras.empty()) {
+        bindScreen();
+        gl::ClearColor(0, 0, 0, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     if (!collected_) collectScene();
     renderShadowMap();
-    // Below full scale the cameras draw into a smaller buffer, stretched onto
-    // the screen afterwards: fewer pixels for the software renderer to shade.
+    // The cameras draw into the scene's own buffer at the render scale (the
+    // window has no depth buffer, which keeps the copy onto it cheap), put on
+    // the screen afterwards.
     int fullW = screenW_, fullH = screenH_;
     unsigned screen = screenFbo_;
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullW) * quality_.renderScale)));
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(fullH) * quality_.renderScale)));
-    bool scaled = w < fullW;
-    if (scaled) {
-        if (!scaled_ || scaled_->width != w || scaled_->height != h) {
-            if (scaled_) freeTarget(*scaled_);
-            scaled_ = std::make_unique<Target>();
-            scaled_->width = w;
-            scaled_->height = h;
-            makeTarget(*scaled_);
-            // The blend at the edges takes the edge texels, not the far side's.
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        screenFbo_ = scaled_->fbo;
-        screenW_ = w;
-        screenH_ = h;
-        gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    bool scaled = w < fullW || h < fullH;
+    if (!scene_ || scene_->width != w || scene_->height != h) {
+        if (scene_) freeTarget(*scene_);
+        scene_ = std::make_unique<Target>();
+        scene_->width = w;
+        scene_->height = h;
+        makeTarget(*scene_, true);
+        // The blend at the edges takes the edge texels, not the far side's.
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    screenFbo_ = scene_->fbo;
+    screenW_ = w;
+    screenH_ = h;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    // A first camera over the whole view that clears it leaves nothing of an
+    // earlier clear to see: clearing a buffer twice costs the software renderer a pass over it.
+    const Camera& first = *cameras.front();
+    bool covered = !first.targetTexture && first.rect.x <= 0 && first.rect.y <= 0 && first.rect.x + first.rect.z >= 1 &&
+                   first.rect.y + first.rect.w >= 1 && (first.clearFlags == "skybox" || first.clearFlags == "color");
+    if (!covered) {
         gl::Viewport(0, 0, w, h);
         gl::ClearColor(0, 0, 0, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (scaled_) {
-        freeTarget(*scaled_);
-        scaled_.reset();
     }
     for (Camera* c : cameras) renderCamera(*c);
-    if (!scaled) return;
     screenFbo_ = screen;
     screenW_ = fullW;
     screenH_ = fullH;
@@ -643,9 +694,9 @@ void GlRenderer::renderCameras() {
     gl::UseProgram(stretch_.id);
     gl::Uniform1i(stretch_.at("u_texture"), 0);
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, scaled_->color);
+    gl::BindTexture(GL_TEXTURE_2D, scene_->color);
     gl::BindVertexArray(emptyVao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     gl::BindVertexArray(0);
 }
 
@@ -721,28 +772,7 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     gl::CullFace(GL_BACK);
     // The view flips z, so outward faces reach the screen clockwise.
     gl::FrontFace(GL_CW);
-    Program& lit = *(shader_ = &lit_[(spots_.empty() ? 0 : 1) + (shadowOn_ ? 2 : 0)]);
-    gl::UseProgram(lit.id);
-    setMatrix(lit.at("u_shadowMatrix"), shadowMatrix_);
-    gl::Uniform1f(lit.at("u_shadowOffset"), shadowOn_ ? shadowTexelMetres_ * 1.5f : 0.0f);
-    if (shadowOn_) {
-        gl::Uniform1i(lit.at("u_shadowMap"), 1);
-        gl::ActiveTexture(GL_TEXTURE1);
-        gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
-        gl::ActiveTexture(GL_TEXTURE0);
-    }
-    setMatrix(lit.at("u_view"), view);
-    setMatrix(lit.at("u_proj"), proj);
-    float night = dusk(0.3f);
-    gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r * night, s.ambientLight.g * night, s.ambientLight.b * night);
-    // The fog closes in before the draw distance, so nothing stops at a visible edge.
-    float fogEnd = std::min(s.fogEndDistance, quality_.drawDistance);
-    float fogStart = std::min(s.fogStartDistance, fogEnd * 0.5f);
-    gl::Uniform1i(lit.at("u_fog"), s.fog ? 1 : 0);
-    float fogK = dusk(0.15f);
-    gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r * fogK, s.fogColor.g * fogK, s.fogColor.b * fogK);
-    gl::Uniform2f(lit.at("u_fogRange"), fogStart, fogEnd);
-    gl::Uniform1i(lit.at("u_texture"), 0);
+    litBase_ = (spots_.empty() ? 0 : 1) + (shadowOn_ ? 2 : 0);
     // Lamps nearest the eye first, when there are more than the shader takes.
     auto nearest = [eye](std::vector<std::array<float, 12>>& v) {
         std::stable_sort(v.begin(), v.end(), [eye](const auto& a, const auto& b) {
@@ -751,9 +781,35 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     };
     nearest(points_);
     nearest(spots_);
-    uploadLights(lit, "u_dirCount", "u_dirDirection", "u_dirColor", nullptr, directional_, kMaxDirectional);
-    uploadLights(lit, "u_pointCount", "u_pointPosition", "u_pointColor", nullptr, points_, kMaxPoints);
-    uploadLights(lit, nullptr, "u_spotPosition", "u_spotColor", "u_spotDirection", spots_, kMaxSpots);
+    // The camera's part of the uniforms, in the builds with and without a texture.
+    for (int build : {litBase_, litBase_ + 4}) {
+        Program& lit = lit_[build];
+        gl::UseProgram(lit.id);
+        setMatrix(lit.at("u_shadowMatrix"), shadowMatrix_);
+        gl::Uniform1f(lit.at("u_shadowOffset"), shadowOn_ ? shadowTexelMetres_ * 1.5f : 0.0f);
+        if (shadowOn_) gl::Uniform1i(lit.at("u_shadowMap"), 1);
+        setMatrix(lit.at("u_view"), view);
+        setMatrix(lit.at("u_proj"), proj);
+        float night = dusk(0.3f);
+        gl::Uniform3f(lit.at("u_ambient"), s.ambientLight.r * night, s.ambientLight.g * night, s.ambientLight.b * night);
+        // The fog closes in before the draw distance, so nothing stops at a visible edge.
+        float fogEnd = std::min(s.fogEndDistance, quality_.drawDistance);
+        float fogStart = std::min(s.fogStartDistance, fogEnd * 0.5f);
+        gl::Uniform1i(lit.at("u_fog"), s.fog ? 1 : 0);
+        float fogK = dusk(0.15f);
+        gl::Uniform3f(lit.at("u_fogColor"), s.fogColor.r * fogK, s.fogColor.g * fogK, s.fogColor.b * fogK);
+        gl::Uniform2f(lit.at("u_fogRange"), fogStart, fogEnd);
+        gl::Uniform1i(lit.at("u_texture"), 0);
+        uploadLights(lit, "u_dirCount", "u_dirDirection", "u_dirColor", nullptr, directional_, kMaxDirectional);
+        uploadLights(lit, "u_pointCount", "u_pointPosition", "u_pointColor", nullptr, points_, kMaxPoints);
+        uploadLights(lit, nullptr, "u_spotPosition", "u_spotColor", "u_spotDirection", spots_, kMaxSpots);
+    }
+    shader_ = nullptr;  // each material binds its build
+    if (shadowOn_) {
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
+        gl::ActiveTexture(GL_TEXTURE0);
+    }
 
     // What lies wholly outside the view is left out: the software renderer
     // would transform and clip every one of its triangles for nothing.
@@ -794,7 +850,7 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
     drawItems(opaque, false);
     if (sky) {
         drawSky(view, proj);
-        gl::UseProgram(lit.id);
+        shader_ = nullptr;
         gl::Enable(GL_CULL_FACE);
     }
     gl::Enable(GL_BLEND);
@@ -808,6 +864,11 @@ void GlRenderer::drawScene(const Mat4& view, const Mat4& proj, Vec3 eye, bool sk
 }
 
 void GlRenderer::useMaterial(const Material& m) {
+    Program& build = lit_[litBase_ + (m.mainTexture() ? 0 : 4)];
+    if (shader_ != &build) {
+        shader_ = &build;
+        gl::UseProgram(build.id);
+    }
     gl::Uniform4f(shader_->at("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
     gl::Uniform2f(shader_->at("u_tiling"), m.tiling.x, m.tiling.y);
     gl::Uniform1i(shader_->at("u_unlit"), m.shader == "unlit" ? 1 : 0);
@@ -821,8 +882,10 @@ void GlRenderer::useMaterial(const Material& m) {
             gl::Uniform4f(shader_->at(uniforms[i]), v.x, v.y, v.z, v.w);
         }
     }
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, textureId(m.mainTexture()));
+    if (m.mainTexture()) {
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, textureId(m.mainTexture()));
+    }
 }
 
 void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
@@ -852,6 +915,13 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
         std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.key < b.key; });
     }
     uploadInstances(items);
+    // llvmpipe's threads fill pixels only of what has been flushed to them:
+    // handed the opaque draws in parts, they shade the first while this
+    // thread still transforms the rest, instead of waiting for all of it.
+    auto work = [&items](const Batch& b) { return static_cast<double>(items[b.first]->mesh->indices.size()) * static_cast<double>(b.count); };
+    double part = 0, sent = 0;
+    if (!transparent)
+        for (const Batch& b : batches) part += work(b) / kOpaqueParts;
     const Material* current = nullptr;
     for (const Batch& b : batches) {
         const Item& first = *items[b.first];
@@ -863,7 +933,12 @@ void GlRenderer::drawItems(std::vector<Item*>& items, bool transparent) {
         bindInstances(g, b.first);
         gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
         ++drawCalls_;
-        if (!transparent && shader_ == &lit_[0] && !spotsWarmed_) warmSpotShader(g);
+        sent += work(b);
+        if (!transparent && sent >= part) {
+            gl::Flush();
+            sent = 0;
+        }
+        if (!transparent && litBase_ == 0 && !shadersWarmed_) warmShaders(g);
     }
 }
 
@@ -889,21 +964,23 @@ void GlRenderer::bindInstances(const GpuMesh& mesh, std::size_t first) {
                                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>((first * kInstanceFloats + k * 4) * sizeof(float))));
 }
 
-void GlRenderer::warmSpotShader(const GpuMesh& mesh) {
+void GlRenderer::warmShaders(const GpuMesh& mesh) {
     // The software renderer builds a shader's machine code at its first draw,
-    // which would stall the frame the headlights first come on. One draw that
-    // the scissor keeps off the screen builds it now.
-    spotsWarmed_ = true;
+    // which would stall the frame the headlights first come on (or the first
+    // textured or plain material). One draw of each build that the scissor
+    // keeps off the screen builds them now.
+    shadersWarmed_ = true;
     GLint box[4];
     gl::GetIntegerv(GL_SCISSOR_BOX, box);
     GLboolean scissor = gl::IsEnabled(GL_SCISSOR_TEST);
     gl::Enable(GL_SCISSOR_TEST);
     gl::Scissor(0, 0, 0, 0);
-    for (int i = 1; i < 4; ++i) {
-        gl::UseProgram(lit_[i].id);
+    for (Program& build : lit_) {
+        if (&build == shader_) continue;
+        gl::UseProgram(build.id);
         gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
     }
-    gl::UseProgram(lit_[0].id);
+    gl::UseProgram(shader_->id);
     gl::Scissor(box[0], box[1], box[2], box[3]);
     if (!scissor) gl::Disable(GL_SCISSOR_TEST);
 }

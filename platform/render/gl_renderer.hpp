@@ -94,11 +94,12 @@ private:
     void drawParticles(const Mat4& view, const Mat4& proj);
     GpuMesh& gpuMesh(const MeshData& mesh);
     Target& target(const std::shared_ptr<RenderTexture>& rt);
-    void makeTarget(Target& t);
+    // windowOrder: the colour stored in the window's byte order (the scene's buffer).
+    void makeTarget(Target& t, bool windowOrder = false);
     void freeTarget(Target& t);
     bool buildProgram(Program& p, const char* vs, const char* fs, const char* defines, std::string& error);
     void sweepTextures();
-    void warmSpotShader(const GpuMesh& mesh);
+    void warmShaders(const GpuMesh& mesh);
     // The sun's depth over the square around where the main camera looks.
     void renderShadowMap();
     void freeShadows();
@@ -117,8 +118,10 @@ private:
     bool hasSun_ = false;
     float daylight_ = 0;  // the brightest directional light's intensity
 
-    Program lit_[4], sky_, particle_, depth_, stretch_;  // lit: + 1 with spot lights, + 2 with shadows
-    Program* shader_ = &lit_[0];  // the build of the lit shader this camera draws with
+    // lit: + 1 with spot lights, + 2 with shadows, + 4 without a texture
+    Program lit_[8], sky_, particle_, depth_, stretch_;
+    int litBase_ = 0;              // this camera's builds: lit_[litBase_] textured, + 4 plain
+    Program* shader_ = nullptr;    // the build the current material draws with
     GraphicsQuality::Settings quality_ = GraphicsQuality::settings(GraphicsQuality::kDefault);
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
@@ -127,7 +130,7 @@ private:
     float shadowTexelMetres_ = 0;
     Mat4 shadowMatrix_;
     std::shared_ptr<Material> blobMaterial_;
-    std::unique_ptr<Target> scaled_;  // the scene at the render scale, before it is stretched to the screen
+    std::unique_ptr<Target> scene_;  // the scene at the render scale, before it is put on the screen
     unsigned emptyVao_ = 0, instanceVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     unsigned screenFbo_ = 0;  // 0: the window
     int screenW_ = 1, screenH_ = 1;
@@ -143,7 +146,7 @@ private:
     std::map<std::string, bool> reportedMeshes_;
     int drawCalls_ = 0;
     bool collected_ = false;
-    bool spotsWarmed_ = false;
+    bool shadersWarmed_ = false;
 };
 
 }  // namespace tillmark

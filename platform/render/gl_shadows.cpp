@@ -48,8 +48,11 @@ void GlRenderer::renderShadowMap() {
         shadowSoft_ = quality_.softShadows;
         gl::GenTextures(1, &shadowDepth_);
         gl::BindTexture(GL_TEXTURE_2D, shadowDepth_);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                       nullptr);
+        // 16 bits over the sun's 240 m of depth are steps of 4 mm, far finer
+        // than the texel offset against self-shadowing, at half the memory
+        // (and half the bytes to write and read) of a 24-bit map.
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                       GL_UNSIGNED_SHORT, nullptr);
         // Linear filtering of a compared depth blends four comparisons in one
         // fetch: soft edges, for far less than four lookups of the shader's own.
         GLint filter = quality_.softShadows ? GL_LINEAR : GL_NEAREST;

@@ -120,7 +120,9 @@ std::unique_ptr<WindowModule> WindowModule::open(Engine& engine, const WindowOpt
     s->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     s->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     s->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    s->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // No depth buffer: the scene is drawn into the renderer's own buffer, and
+    // llvmpipe copies that onto a window without one by its fast path.
+    s->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     m->window_ = s->SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -275,12 +277,7 @@ void WindowModule::waitForDisplay() {
     if (wait > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 
-void WindowModule::drawScene() {
-    renderer_->bindScreen();
-    gl::ClearColor(0, 0, 0, 1);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    renderer_->renderCameras();
-}
+void WindowModule::drawScene() { renderer_->renderCameras(); }
 
 void WindowModule::drawUi() {
     renderer_->bindScreen();
