@@ -76,6 +76,8 @@ struct MeshCollider::Mesh {
     std::vector<int> indices;
     std::vector<btScalar> scaled;  // what Bullet reads
     std::unique_ptr<btTriangleIndexVertexArray> array;
+    int grid = 0;  // squares a side of a plane laid out from the fields; 0 otherwise
+    Vec3 gridSize{};  // the plane's size as laid out
 };
 
 MeshCollider::MeshCollider() = default;
@@ -108,6 +110,8 @@ void MeshCollider::buildFromFields() const {
         quad({-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, u00, u10, u11, u01);  // -x
     } else {
         int n = std::clamp(segments, 1, 256);
+        m->grid = n;
+        m->gridSize = size;
         float sx = size.x, sz = size.z;
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
@@ -133,6 +137,33 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vec3 s) const {
 }
 
 float MeshCollider::volume(Vec3) const { return 0; }
+
+bool MeshCollider::isGrid() const { return data_ && data_->grid > 0; }
+
+bool MeshCollider::gridTriangles(float x, float z, int di, int dj, int (&tris)[2]) const {
+    if (!data_ || data_->grid == 0) return false;
+    const int n = data_->grid;
+    const double wide = static_cast<double>(data_->gridSize.x) * builtScale_.x;
+    const double deep = static_cast<double>(data_->gridSize.z) * builtScale_.z;
+    if (!(std::fabs(wide) > 0) || !(std::fabs(deep) > 0)) return false;
+    // Squares run along +u (x) within a row and rows along +v (z), as laid out.
+    const double u = (x / wide + 0.5) * n, v = (z / deep + 0.5) * n;
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    const int i = static_cast<int>(std::floor(u)) + di, j = static_cast<int>(std::floor(v)) + dj;
+    if (i < 0 || j < 0 || i >= n || j >= n) return false;
+    const int square = j * n + i;
+    tris[0] = 2 * square;
+    tris[1] = 2 * square + 1;
+    return true;
+}
+
+void MeshCollider::triangleCorners(int tri, Vec3 (&corners)[3]) const {
+    const Mesh& m = *data_;
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t v = static_cast<std::size_t>(m.indices[static_cast<std::size_t>(tri) * 3 + static_cast<std::size_t>(k)]);
+        corners[k] = {m.scaled[3 * v], m.scaled[3 * v + 1], m.scaled[3 * v + 2]};
+    }
+}
 
 Vec2 MeshCollider::textureCoordAt(int tri, Vec3 p) const {
     if (!data_ || tri < 0 || static_cast<std::size_t>(tri) * 3 + 2 >= data_->indices.size()) return {};

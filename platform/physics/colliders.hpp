@@ -85,6 +85,14 @@ public:
     float volume(Vec3 scale) const override;
     // Texture coordinate at a point of triangle `tri` (mesh-local, unscaled frame).
     Vec2 textureCoordAt(int tri, Vec3 localPoint) const;
+    // For a plane laid out from the fields (a grid of `segments` squares a
+    // side, two triangles each): the two triangles of the square `di`, `dj`
+    // squares on from the one under a point of the built shape (mesh-local,
+    // scaled). False off the grid, and for a box or a mesh set by hand.
+    bool gridTriangles(float x, float z, int di, int dj, int (&tris)[2]) const;
+    bool isGrid() const;
+    // A triangle's corners as Bullet reads them (the built shape's, scaled).
+    void triangleCorners(int tri, Vec3 (&corners)[3]) const;
     static void describe(ClassBuilder<MeshCollider>& c);
 
 private:

@@ -217,6 +217,57 @@ TEST_F(World, AToolsTriggerHearsTheGroundMeshItDragsOver) {
     EXPECT_EQ(log.count("exit:Ground"), 1);
 }
 
+// Rays gathered for the wheels meet a plane's grid square by square instead
+// of through the mesh's tree, and must find what the world's ray test finds.
+TEST_F(World, GatheredRaysOnAPlaneFindWhatTheWorldsRayTestFinds) {
+    GameObject& plane = engine.createObject("Plane");
+    plane.transform().setPosition({3, 0.5f, -2});
+    plane.transform().setEulerAngles({4, 30, 0});
+    plane.transform().setLocalScale({1.5f, 1, 0.8f});
+    auto& mesh = plane.addComponent<MeshCollider>();
+    mesh.size = {40, 0, 40};
+    mesh.segments = 8;
+    box("Crate", {6, 1, 6}, {2, 2, 2});  // a solid box over part of it
+    PhysicsWorld& world = *PhysicsWorld::current();
+    steps(1);
+    std::uint32_t seed = 99;
+    auto rnd = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float square = 40.0f / 8;
+    int hits = 0, onASide = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Vec3 from{rnd(-35, 35), rnd(0.5f, 4), rnd(-35, 35)};
+        Vec3 dir = Vec3{rnd(-0.4f, 0.4f), -1, rnd(-0.4f, 0.4f)}.normalized();
+        float reach = rnd(1, 6);
+        RaycastHit usual, gathered;
+        const bool a = world.raycast(from, dir, reach, false, usual);
+        Vec3 to = from + dir * reach;
+        world.gather({std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)},
+                     {std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)}, nullptr);
+        const bool b = world.raycastGathered(from, dir, reach, gathered, nullptr);
+        ASSERT_EQ(a, b) << "ray " << i;
+        if (!a) continue;
+        ++hits;
+        EXPECT_EQ(usual.gameObject, gathered.gameObject) << "ray " << i;
+        // Within Bullet's edge tolerance of a square's side either square's
+        // triangle may answer, and its distance differ in the last bit.
+        Vec3 local = plane.transform().inverseTransformPoint(usual.point);
+        auto offSide = [&](float c) { return std::fabs(c / square - std::round(c / square)) * square; };
+        if (usual.gameObject == &plane && std::min(offSide(local.x), offSide(local.z)) < 0.02f) {
+            ++onASide;
+            EXPECT_NEAR(usual.distance, gathered.distance, 1e-5f) << "ray " << i;
+            continue;
+        }
+        EXPECT_EQ(usual.distance, gathered.distance) << "ray " << i;
+        EXPECT_EQ(usual.point, gathered.point) << "ray " << i;
+        EXPECT_EQ(usual.normal, gathered.normal) << "ray " << i;
+    }
+    EXPECT_GT(hits, 400);  // the rest fall short of the plane or miss it
+    EXPECT_LT(onASide, 40);
+}
+
 TEST_F(World, ASwitchedOffOrDestroyedColliderStopsReporting) {
     GameObject& a = box("A", {0, 0, 0}, {1, 1, 1}, true, "A");
     GameObject& b = box("B", {3, 0, 0}, {1, 1, 1}, true, "B");
