@@ -285,6 +285,9 @@ private:
     Scene* scene_ = nullptr;
 };
 
+// Scripts ask for it all the time.
+inline Transform& Component::transform() const { return owner_->transform(); }
+
 // Shows or hides the object a field points at; an empty field is left alone.
 inline void setActive(GameObject* o, bool on) {
     if (o) o->setActive(on);

@@ -98,7 +98,8 @@ int PhysicsWorld::moveCharacter(CharacterController& cc, Vec3 motion) {
     int flags = CharacterController::CollidedNone;
     Transform& t = cc.transform();
     Vec3 start = t.position();
-    Vec3 at = t.transformPoint(cc.center);
+    const Vec3 centre = t.transformPoint(cc.center);
+    Vec3 at = centre;
     Vec3 remaining = motion;
     float cosSlope = std::cos(cc.slopeLimit * kDeg2Rad);
     auto* convex = static_cast<btConvexShape*>(cc.shape_.get());
@@ -140,7 +141,7 @@ int PhysicsWorld::moveCharacter(CharacterController& cc, Vec3 motion) {
         Vec3 rest = dir * (len - travel);
         remaining = rest - n * Vec3::dot(rest, n);
     }
-    t.setPosition(start + (at - t.transformPoint(cc.center)));
+    t.setPosition(start + (at - centre));
     cc.object_->setWorldTransform(pose(at, Quat{}));
     impl_->world.updateSingleAabb(cc.object_.get());
     cc.grounded_ = (flags & CharacterController::CollidedBelow) != 0;
