@@ -30,7 +30,8 @@ public:
     // Many short rays in one small region (a vehicle's wheels): `gather` finds
     // the solid objects whose bounds meet the box once, and `raycastGathered`
     // tests a ray inside the box against just them, with the answer `raycast`
-    // gives without triggers. Good until the world changes (the next step).
+    // gives without triggers (but no texture coordinate). Good until the world
+    // changes (the next step).
     void gather(Vec3 boxMin, Vec3 boxMax, const btCollisionObject* ignore);
     bool raycastGathered(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                          const btCollisionObject* ignore);
@@ -73,7 +74,7 @@ private:
     void syncToObjects();                                                   // physics_world.cpp
     void rebuildRestingTree();                                              // physics_world.cpp
     struct RayCallback;
-    bool fillHit(const RayCallback& cb, float length, RaycastHit& hit);     // queries.cpp
+    bool fillHit(const RayCallback& cb, float length, RaycastHit& hit, bool textureCoord);  // queries.cpp
     void place(ShapeCollider& c);                                           // colliders.cpp
     void build(Rigidbody& rb);                                              // rigidbody.cpp
     void collectContacts();                                                 // contact_reports.cpp

@@ -126,7 +126,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, bool 
     btVector3 from = bt(origin), to = bt(origin + dir * length);
     RayCallback cb(from, to, hitTriggers, ignore);
     impl_->world.rayTest(from, to, cb);
-    return fillHit(cb, length, hit);
+    return fillHit(cb, length, hit, true);
 }
 
 void PhysicsWorld::gather(Vec3 boxMin, Vec3 boxMax, const btCollisionObject* ignore) {
@@ -155,10 +155,10 @@ bool PhysicsWorld::raycastGathered(Vec3 origin, Vec3 direction, float maxDistanc
         else
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     }
-    return fillHit(cb, maxDistance, hit);
+    return fillHit(cb, maxDistance, hit, false);
 }
 
-bool PhysicsWorld::fillHit(const RayCallback& cb, float length, RaycastHit& hit) {
+bool PhysicsWorld::fillHit(const RayCallback& cb, float length, RaycastHit& hit, bool textureCoord) {
     if (!cb.hasHit()) return false;
     const btCollisionObject* o = cb.m_collisionObject;
     Collider* c = colliderOf(o, cb.index).collider;
@@ -170,7 +170,8 @@ bool PhysicsWorld::fillHit(const RayCallback& cb, float length, RaycastHit& hit)
     hit.point = fromBt(cb.m_hitPointWorld);
     hit.normal = fromBt(cb.m_hitNormalWorld.normalized());
     hit.distance = cb.m_closestHitFraction * length;
-    if (auto* mesh = dynamic_cast<MeshCollider*>(c); mesh && cb.index >= 0) {
+    if (!textureCoord || cb.index < 0) return true;
+    if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
         btVector3 local = o->getWorldTransform().inverse() * cb.m_hitPointWorld;
         hit.textureCoord = mesh->textureCoordAt(cb.index, fromBt(local));
     }
