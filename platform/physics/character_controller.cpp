@@ -117,7 +117,8 @@ int PhysicsWorld::moveCharacter(CharacterController& cc, Vec3 motion) {
         lo.setMin(lo2);
         hi.setMax(hi2);
         gather(fromBt(lo), fromBt(hi), cc.object_.get());
-        for (btCollisionObject* o : impl_->gathered) {
+        for (const Impl::Gathered& g : impl_->gathered) {
+            btCollisionObject* o = g.object;
             if (cb.m_closestHitFraction == 0) break;
             if (cb.needsCollision(o->getBroadphaseHandle()))
                 btCollisionWorld::objectQuerySingle(convex, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);

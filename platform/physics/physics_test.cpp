@@ -43,6 +43,15 @@ public:
     }
 };
 
+// The same numbers every run, spread evenly over [lo, hi).
+struct Uniform {
+    std::uint32_t seed;
+    float operator()(float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
 struct World : ::testing::Test {
     GameHost host{{"", "", 1, {}}};
     Engine& engine = host.engine();
@@ -60,6 +69,15 @@ struct World : ::testing::Test {
         return o;
     }
     GameObject& ground() { return box("Ground", {0, -0.5f, 0}, {200, 1, 200}, false, "Ground"); }
+    // A flat mesh ground `size` metres a side, laid out in `segments` squares a side.
+    GameObject& meshPlane(float size, int segments) {
+        GameObject& o = engine.createObject("Plane");
+        o.setTag("Ground");
+        auto& mesh = o.addComponent<MeshCollider>();
+        mesh.size = {size, 0, size};
+        mesh.segments = segments;
+        return o;
+    }
     // A 4-wheeled body of 400 kg with its wheels 0.3 m under the object.
     GameObject& car(Vec3 at) {
         GameObject& o = engine.createObject("Car");
@@ -144,11 +162,7 @@ TEST(TriggerOverlap, BoxesOverlapWhereBulletsBoxContactsFindPenetration) {
         void setShapeIdentifiersB(int, int) override {}
         void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override { touching = touching || depth <= 0; }
     };
-    std::uint32_t seed = 12345;
-    auto rnd = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
+    Uniform rnd{12345};
     int overlapping = 0;
     for (int i = 0; i < 3000; ++i) {
         btVector3 ha(rnd(0.1f, 3), rnd(0.1f, 1), rnd(0.1f, 2)), hb(rnd(0.1f, 3), rnd(0.1f, 1), rnd(0.1f, 2));
@@ -192,11 +206,7 @@ TEST(TriggerOverlap, ABoxMeetsATriangleThroughItsFaceItsEdgeOrNotAtAll) {
 }
 
 TEST_F(World, AToolsTriggerHearsTheGroundMeshItDragsOver) {
-    GameObject& plane = engine.createObject("Plane");
-    plane.setTag("Ground");
-    auto& mesh = plane.addComponent<MeshCollider>();
-    mesh.size = {40, 0, 40};
-    mesh.segments = 8;
+    meshPlane(40, 8);
     GameObject& tool = engine.createObject("Tool");
     tool.addComponent<Rigidbody>().isKinematic = true;
     GameObject& share = box("Share", {0, 0, 0}, {2, 0.7f, 1}, true, "plough");
@@ -220,21 +230,14 @@ TEST_F(World, AToolsTriggerHearsTheGroundMeshItDragsOver) {
 // Rays gathered for the wheels meet a plane's grid square by square instead
 // of through the mesh's tree, and must find what the world's ray test finds.
 TEST_F(World, GatheredRaysOnAPlaneFindWhatTheWorldsRayTestFinds) {
-    GameObject& plane = engine.createObject("Plane");
+    GameObject& plane = meshPlane(40, 8);
     plane.transform().setPosition({3, 0.5f, -2});
     plane.transform().setEulerAngles({4, 30, 0});
     plane.transform().setLocalScale({1.5f, 1, 0.8f});
-    auto& mesh = plane.addComponent<MeshCollider>();
-    mesh.size = {40, 0, 40};
-    mesh.segments = 8;
     box("Crate", {6, 1, 6}, {2, 2, 2});  // a solid box over part of it
     PhysicsWorld& world = *PhysicsWorld::current();
     steps(1);
-    std::uint32_t seed = 99;
-    auto rnd = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
+    Uniform rnd{99};
     const float square = 40.0f / 8;
     int hits = 0, onASide = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -335,11 +338,7 @@ TEST_F(World, CollisionsReachBothObjectsWithTheOtherTag) {
 }
 
 TEST_F(World, RayCastsReturnObjectPointNormalAndTextureCoordinate) {
-    GameObject& plane = engine.createObject("Plane");
-    plane.setTag("Ground");
-    auto& mesh = plane.addComponent<MeshCollider>();
-    mesh.size = {10, 0, 10};
-    mesh.segments = 4;
+    GameObject& plane = meshPlane(10, 4);
     box("Cell", {2, 1, -2}, {1, 1, 1}, true, "plough");
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({2.5f, 5, 0}, {0, -1, 0}, hit));

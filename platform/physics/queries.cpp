@@ -29,18 +29,6 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 namespace {
 
-// Collects the solid objects whose bounds meet a box.
-struct Gather : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*>& into;
-    const btCollisionObject* ignore;
-    Gather(std::vector<btCollisionObject*>& list, const btCollisionObject* skip) : into(list), ignore(skip) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (o != ignore && !isTriggerObject(o)) into.push_back(o);
-        return true;
-    }
-};
-
 // One triangle against a ray in the mesh's frame, worked exactly as Bullet's
 // triangle ray test works it (the same products in the same order), so a hit
 // found here is the hit Bullet's walk of the mesh reports. `hitFraction` is
@@ -130,10 +118,26 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, bool 
 }
 
 void PhysicsWorld::gather(Vec3 boxMin, Vec3 boxMax, const btCollisionObject* ignore) {
+    // The solid objects whose bounds meet the box, each looked at once here
+    // rather than once a ray.
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<Impl::Gathered>& into;
+        const btCollisionObject* ignore;
+        Collect(std::vector<Impl::Gathered>& list, const btCollisionObject* skip) : into(list), ignore(skip) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o == ignore || isTriggerObject(o)) return true;
+            const auto* mesh = o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
+                                   ? dynamic_cast<const MeshCollider*>(colliderOf(o, -1).collider)
+                                   : nullptr;
+            into.push_back({o, mesh && mesh->isGrid() ? mesh : nullptr});
+            return true;
+        }
+    };
     flush();
     impl_->gathered.clear();
-    Gather g(impl_->gathered, ignore);
-    impl_->broadphase.aabbTest(bt(boxMin), bt(boxMax), g);
+    Collect c(impl_->gathered, ignore);
+    impl_->broadphase.aabbTest(bt(boxMin), bt(boxMax), c);
 }
 
 bool PhysicsWorld::raycastGathered(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
@@ -144,14 +148,12 @@ bool PhysicsWorld::raycastGathered(Vec3 origin, Vec3 direction, float maxDistanc
     RayCallback cb(from, to, false, ignore);
     btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
     // As the world's own ray test visits them: stop once a hit at the start is found.
-    for (btCollisionObject* o : impl_->gathered) {
+    for (const Impl::Gathered& g : impl_->gathered) {
+        btCollisionObject* o = g.object;
         if (cb.m_closestHitFraction == 0) break;
         if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
-        const auto* grid = o->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE
-                               ? dynamic_cast<const MeshCollider*>(colliderOf(o, -1).collider)
-                               : nullptr;
-        if (grid && grid->isGrid())
-            rayOnGrid(*grid, from, to, o, cb);
+        if (g.grid)
+            rayOnGrid(*g.grid, from, to, o, cb);
         else
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     }

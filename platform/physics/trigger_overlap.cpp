@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ private:
         // The mesh's own margin thickens its triangles, as in the full solver.
         first.half = box->getHalfExtentsWithMargin() + btVector3(1, 1, 1) * mesh->getMargin();
         btVector3 lo, hi;
-        btBoxShape(first.half).getAabb(boxInMesh, lo, hi);
+        btTransformAabb(first.half, 0, boxInMesh, lo, hi);
         mesh->processAllTriangles(&first, lo, hi);
         if (!first.hit) return false;
         const btVector3 normal = meshToWorld.getBasis() * first.normal;

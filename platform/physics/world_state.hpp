@@ -100,7 +100,13 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events;
     double lastStepSeconds = 0;
-    std::vector<btCollisionObject*> gathered;  // by gather(), for the rays that follow
+    // By gather(), for the rays that follow: each solid object, with the grid
+    // plane it is when it is one (met square by square).
+    struct Gathered {
+        btCollisionObject* object;
+        const MeshCollider* grid;
+    };
+    std::vector<Gathered> gathered;
     int restingAtRebuild = 0;  // leaves of Bullet's tree of resting proxies at its last rebuild
 
     int takeSlot(Collider& c);
