@@ -1,8 +1,8 @@
 #include "platform/engine/engine.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <cassert>
+#include <utility>
 
 #include "platform/engine/log.hpp"
 #include "platform/engine/registry.hpp"

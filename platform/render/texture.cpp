@@ -24,10 +24,8 @@ int Texture2D::height(int mip) const { return std::max(1, height_ >> mip); }
 void Texture2D::settle() const {
     if (!stale_ || !painter_) return;
     stale_ = false;
-    // Painting is a read of the pictured state, not a change the reader sees.
-    const std::uint64_t v = version_;
+    // Painting fills in what repaintLater announced: the version stays.
     painter_(const_cast<Texture2D&>(*this));
-    const_cast<Texture2D&>(*this).version_ = v;
 }
 
 std::vector<Color32> Texture2D::getPixels32(int mip) const {

@@ -44,6 +44,7 @@ public:
     // A picture that changes as the game runs and is painted only when read:
     // `repaintLater` bumps the version and `painter` paints the pixels before
     // the next read, so it costs nothing where nothing draws it (headless).
+    // A painter writes pixels (setPixels32, setPixel); it does not apply.
     void setPainter(std::function<void(Texture2D&)> painter) { painter_ = std::move(painter); }
     void repaintLater() {
         stale_ = true;
